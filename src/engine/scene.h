@@ -1,0 +1,62 @@
+// Scene storage: owns every object of the loaded scene and the scene's
+// systems. Objects go away at the end of the frame in which they were destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene_system.h"
+#include "platform/scene_object.h"
+
+namespace cm {
+
+class Scene {
+ public:
+  explicit Scene(std::string name = "") : name_(std::move(name)) {}
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+
+  SceneObject& add(std::unique_ptr<SceneObject> obj);
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+  // Frees objects whose life has ended, after detaching them from the hierarchy.
+  void collectDestroyed();
+
+  // Components in creation order, for the loop (owned by their objects).
+  std::vector<Component*>& components() { return components_; }
+  void addComponent(Component& c) { components_.push_back(&c); }
+
+  template <class T>
+  T* system() {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  void* system(std::type_index t) {
+    auto it = systems_.find(t);
+    return it == systems_.end() ? nullptr : it->second.get();
+  }
+  template <class T>
+  T& addSystem(std::unique_ptr<T> s) {
+    T& ref = *s;
+    systemOrder_.push_back(s.get());
+    systems_[std::type_index(typeid(T))] = std::move(s);
+    return ref;
+  }
+  const std::vector<SceneSystem*>& systems() const { return systemOrder_; }
+
+ private:
+  std::string name_;
+  // Systems go last: objects' components may hold engine resources of systems.
+  std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+  std::vector<SceneSystem*> systemOrder_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> components_;
+};
+
+}  // namespace cm

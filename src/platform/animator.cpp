@@ -1,0 +1,5 @@
+#include "platform/animator.h"
+
+namespace cm {
+CM_REGISTER_COMPONENT(Animator)
+}

@@ -1,0 +1,98 @@
+#include "platform/reflect.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace cm {
+
+std::string demangledTypeName(const std::type_info& t) {
+  int status = 0;
+  char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = (status == 0 && d) ? d : t.name();
+  std::free(d);
+  if (out.rfind("cm::", 0) == 0) out = out.substr(4);
+  return out;
+}
+
+const char* toString(ArgKind k) {
+  switch (k) {
+    case ArgKind::None: return "none";
+    case ArgKind::Bool: return "bool";
+    case ArgKind::Int: return "int";
+    case ArgKind::Float: return "float";
+    case ArgKind::String: return "string";
+  }
+  return "?";
+}
+
+const FieldInfo* TypeInfo::field(const std::string& n) const {
+  for (const auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::operation(const std::string& n) const {
+  for (const auto& o : operations)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+  static TypeRegistry r;
+  return r;
+}
+
+void TypeRegistry::add(std::unique_ptr<TypeInfo> info) {
+  if (byName_.count(info->name)) throw std::logic_error("component type registered twice: " + info->name);
+  byName_[info->name] = info.get();
+  byType_[info->type] = info.get();
+  types_.push_back(std::move(info));
+}
+
+const TypeInfo* TypeRegistry::find(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& t : types_) out.push_back(t.get());
+  return out;
+}
+
+void throwKind(const Value& v, const std::string& expected) {
+  throw FieldError(std::string("expected ") + expected + ", found " + v.describe(), v.pos);
+}
+
+void loadNumbers(float* out, size_t minCount, size_t maxCount, const Value& v, const char* what) {
+  if (!v.isArray() || v.items().size() < minCount || v.items().size() > maxCount)
+    throwKind(v, std::string("an array ") + what);
+  for (size_t i = 0; i < v.items().size(); ++i) {
+    const Value& e = v.items()[i];
+    if (!e.isNumber()) throwKind(e, "a number");
+    out[i] = static_cast<float>(e.asNumber());
+  }
+}
+
+void loadFields(void* owner, const std::vector<FieldInfo>& fields, const Value& v, const std::string& ownerName,
+                RefReader& r) {
+  for (const auto& [key, val] : v.members()) {
+    const FieldInfo* fi = nullptr;
+    for (const auto& f : fields)
+      if (f.name == key) fi = &f;
+    if (!fi) throw FieldError("unknown field '" + key + "' in " + ownerName, val.pos);
+    try {
+      fi->load(owner, val, r);
+    } catch (const FieldError& e) {
+      throw FieldError("field '" + key + "' of " + ownerName + ": " + e.what(), e.pos.line ? e.pos : val.pos);
+    }
+  }
+}
+
+}  // namespace cm

@@ -1,0 +1,70 @@
+#include "platform/scene_object.h"
+
+#include "platform/world.h"
+
+namespace cm {
+
+Node& Component::node() const { return object_->node(); }
+World& Component::world() const { return object_->world(); }
+
+void Component::setEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (object_) object_->world().activeStateChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy() && alive();
+}
+
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() { node_.detachAll(); }
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  c->object_ = this;
+  components_.push_back(std::move(c));
+  world_->componentAdded(ref);
+  return ref;
+}
+
+void SceneObject::setActive(bool on) {
+  if (on == activeSelf_) return;
+  activeSelf_ = on;
+  refreshActive(true);
+}
+
+void SceneObject::onHierarchyChanged() { refreshActive(true); }
+
+void SceneObject::refreshActive(bool notify) {
+  Node* p = node_.parent();
+  bool now = activeSelf_ && (p == nullptr || p->object().activeInHierarchy());
+  bool changed = now != activeInHierarchy_;
+  activeInHierarchy_ = now;
+  if (changed && notify)
+    for (size_t i = 0; i < components_.size(); ++i) world_->activeStateChanged(*components_[i]);
+  for (Node* ch : node_.children()) ch->object().refreshActive(notify);
+}
+
+void SceneObject::markDestroyed() {
+  for (auto& c : components_) LifecycleAccess::kill(*c);
+  endLife();
+}
+
+}  // namespace cm
+
+#include "platform/reflect.h"
+#include "platform/time.h"
+
+namespace cm {
+
+const Time& Component::time() const { return world().time(); }
+Log& Component::log() const { return world().log(); }
+
+std::string Component::typeName() const {
+  if (type_) return type_->name;
+  return demangledTypeName(typeid(*this));
+}
+
+}  // namespace cm

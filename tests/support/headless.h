@@ -1,0 +1,36 @@
+// The one headless fixture for tests and benchmarks: a real engine on a
+// manual clock, seeded random numbers, the log captured, no window or sound.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+#include "platform/scene_object.h"
+
+namespace cm::test {
+
+class Headless {
+ public:
+  explicit Headless(uint32_t seed = 1) { engine.random().seed(seed); }
+
+  Engine engine;
+
+  SceneObject& object(const std::string& name, Vec3 position = {}) {
+    SceneObject& o = engine.createObject(name);
+    o.node().setPosition(position);
+    return o;
+  }
+  // Runs frames of `dt` real seconds.
+  void frames(int n, float dt = 1.0f / 60.0f) { engine.runFrames(n, dt); }
+  void seconds(float gameSeconds, float dt = 1.0f / 60.0f) { engine.runFor(gameSeconds, dt); }
+
+  Log& log() { return engine.log(); }
+  int errors() const { return const_cast<Engine&>(engine).log().count(LogLevel::Error); }
+  std::string allLog() {
+    std::string s;
+    for (const auto& e : engine.log().entries()) s += std::string(toString(e.level)) + ": " + e.message + "\n";
+    return s;
+  }
+};
+
+}  // namespace cm::test
