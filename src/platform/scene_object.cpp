@@ -68,3 +68,9 @@ std::string Component::typeName() const {
 }
 
 }  // namespace cm
+
+#include "platform/physics.h"
+
+namespace cm {
+const std::string& Collider::colliderTag() const { return object().tag(); }
+}  // namespace cm
