@@ -212,12 +212,26 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static void name(T&, const char*) {}
 };
 
+// An enumeration whose scene values are limited declares, next to it,
+// `constexpr EnumRange enumRange(E) { return {lo, hi}; }`; values outside are refused.
+struct EnumRange {
+  long long lo, hi;
+};
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static std::string describe() { return "enum (integer)"; }
   static void load(T& f, const Value& v, RefReader&) {
     if (!v.isNumber() || v.asNumber() != static_cast<double>(static_cast<long long>(v.asNumber())))
       throwKind(v, "an integer enumeration value");
+    if constexpr (requires(T e) { enumRange(e); }) {
+      constexpr EnumRange r = enumRange(T{});
+      const auto n = static_cast<long long>(v.asNumber());
+      if (n < r.lo || n > r.hi)
+        throw FieldError("expected an enumeration value from " + std::to_string(r.lo) + " to " +
+                             std::to_string(r.hi) + ", found " + std::to_string(n),
+                         v.pos);
+    }
     f = static_cast<T>(static_cast<std::underlying_type_t<T>>(v.asNumber()));
   }
   static Value save(T f, RefWriter&) {
