@@ -101,32 +101,52 @@ static float wrap360(float deg) {
 }
 
 Vec3 Quat::eulerAngles() const {
-  // Inverse of q = qy * qx * qz. With R = Ry Rx Rz: R12 = -sin(x).
+  // Inverse of q = qy * qx * qz, read from the rotation matrix R = Ry Rx Rz:
+  // R12 = -sin x, R02 = cos x sin y, R22 = cos x cos y, R10 = cos x sin z, R11 = cos x cos z.
+  // x comes from atan2 of sin x against cos x rather than asin, which stays
+  // accurate next to +-90 degrees.
   Quat q = normalized();
   float sinX = 2.0f * (q.w * q.x - q.y * q.z);
-  float ex, ey, ez;
-  if (std::fabs(sinX) >= 0.99999f) {
+  float r02 = 2.0f * (q.x * q.z + q.w * q.y);
+  float r22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+  float cosX = std::sqrt(r02 * r02 + r22 * r22);
+  float ex = std::atan2(sinX, cosX) * kRad2Deg;
+  float ey, ez;
+  // Below this cos x the y and z terms are rounding noise: snapping x to +-90
+  // then costs less (about 0.03 degrees) than reading y and z from the noise.
+  constexpr float kGimbalCos = 5e-4f;
+  if (cosX < kGimbalCos) {
     // Gimbal lock: z and y turn about the same axis; put all of it on y.
     ex = std::copysign(90.0f, sinX);
     ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRad2Deg;
     ez = 0;
   } else {
-    ex = std::asin(sinX) * kRad2Deg;
-    ey = std::atan2(2.0f * (q.w * q.y + q.x * q.z), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRad2Deg;
+    ey = std::atan2(r02, r22) * kRad2Deg;
     ez = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRad2Deg;
   }
   return {wrap360(ex), wrap360(ey), wrap360(ez)};
 }
 
 float angleBetween(const Quat& a, const Quat& b) {
-  float d = std::min(std::fabs(dot(a, b)), 1.0f);
-  return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
+  // From the relative rotation's vector part and w: exact for small angles,
+  // where acos of the dot product loses everything below about 0.2 degrees.
+  Quat r = a.normalized().inverse() * b.normalized();
+  float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.0f * std::atan2(v, std::fabs(r.w)) * kRad2Deg;
 }
 
-float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+float clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+int clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+float clamp01(float v) {
+  return clamp(v, 0.0f, 1.0f);
+}
+float lerp(float a, float b, float t) {
+  return a + (b - a) * clamp01(t);
+}
 
 float moveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
@@ -150,12 +170,14 @@ float moveTowardsAngle(float current, float target, float maxDelta) {
 }
 
 bool approximately(float a, float b) {
-  float bound = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
-                         8.0f * std::numeric_limits<float>::denorm_min());
+  float bound =
+      std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8.0f * std::numeric_limits<float>::denorm_min());
   return std::fabs(b - a) < bound;
 }
 
-float sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
+float sign(float v) {
+  return v >= 0 ? 1.0f : -1.0f;
+}
 
 float Random::range(float lo, float hi) {
   std::uniform_real_distribution<float> d(0.0f, 1.0f);
