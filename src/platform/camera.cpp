@@ -1,0 +1,5 @@
+#include "platform/camera.h"
+
+namespace cm {
+CM_REGISTER_COMPONENT(Camera)
+}
