@@ -1,0 +1,160 @@
+#include "desktop/desktop_app.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui/backends/imgui_impl_opengl3.h>
+#include <imgui/backends/imgui_impl_sdl.h>
+#include <imgui/imgui.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "desktop/renderer.h"
+#include "desktop/ui_overlay.h"
+#include "platform/input.h"
+
+namespace cm::desktop {
+namespace {
+
+std::string keyName(SDL_Keycode k) {
+  std::string n = SDL_GetKeyName(k);
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  return n;
+}
+
+void updateAxes(Input& in) {
+  auto held = [&](const char* a, const char* b) { return in.getKey(a) || in.getKey(b); };
+  in.axes["Vertical"] = (held("w", "up") ? 1.0f : 0.0f) - (held("s", "down") ? 1.0f : 0.0f);
+  in.axes["Horizontal"] = (held("d", "right") ? 1.0f : 0.0f) - (held("a", "left") ? 1.0f : 0.0f);
+  if (in.getKey("space"))
+    in.buttonsHeld.insert("Jump");
+  else
+    in.buttonsHeld.erase("Jump");
+}
+
+void handleEvent(const SDL_Event& e, Input& in, int height, bool imguiWantsMouse) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (!e.key.repeat) in.keysDown.insert(keyName(e.key.keysym.sym));
+      in.keysHeld.insert(keyName(e.key.keysym.sym));
+      break;
+    case SDL_KEYUP: in.keysHeld.erase(keyName(e.key.keysym.sym)); break;
+    case SDL_MOUSEMOTION:
+      in.mousePosition = {static_cast<float>(e.motion.x), static_cast<float>(height - e.motion.y), 0};
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (imguiWantsMouse && e.type == SDL_MOUSEBUTTONDOWN) break;
+      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      in.mouseHeld[b] = down;
+      if (down) in.mouseDown[b] = true;
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      if (!imguiWantsMouse) in.mouseScroll += static_cast<float>(e.wheel.y);
+      break;
+    default: break;
+  }
+}
+
+bool writeScreenshot(const std::string& path, int w, int h) {
+  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  std::vector<unsigned char> flipped(px.size());
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&px[static_cast<size_t>(h - 1 - y) * w * 4], w * 4, &flipped[static_cast<size_t>(y) * w * 4]);
+  return stbi_write_png(path.c_str(), w, h, 4, flipped.data(), w * 4) != 0;
+}
+
+}  // namespace
+
+int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bool(Engine&)>& setup) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr,
+                 "carmech: no display found (DISPLAY is not set); drawing to an invisible offscreen window. "
+                 "Use --headless to run without a window.\n");
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "carmech: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width,
+                                        opt.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!gl) {
+    std::fprintf(stderr, "carmech: cannot open an OpenGL 3.3 window: %s\n", SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(1);
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL2_InitForOpenGL(window, gl);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+
+  int code = 0;
+  engine.screen().width = opt.width;
+  engine.screen().height = opt.height;
+  if (!setup(engine)) code = 1;
+  {
+    Renderer renderer;
+    Uint64 last = SDL_GetPerformanceCounter();
+    int frames = 0;
+    bool running = code == 0;
+    while (running) {
+      SDL_Event e;
+      int w = opt.width, h = opt.height;
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) running = false;
+        handleEvent(e, engine.input(), h, ImGui::GetIO().WantCaptureMouse);
+      }
+      updateAxes(engine.input());
+      Uint64 now = SDL_GetPerformanceCounter();
+      float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+      last = now;
+      // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
+      engine.frame(opt.screenshotPath.empty() ? dt : 1.0f / 60.0f);
+
+      ImGui_ImplOpenGL3_NewFrame();
+      ImGui_ImplSDL2_NewFrame();
+      ImGui::NewFrame();
+      drawUiOverlay(engine);
+      ImGui::Render();
+      renderer.draw(engine, w, h);
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      if (!opt.screenshotPath.empty() && ++frames >= opt.screenshotFrames) {
+        if (!writeScreenshot(opt.screenshotPath, w, h)) {
+          std::fprintf(stderr, "carmech: cannot write %s\n", opt.screenshotPath.c_str());
+          code = 1;
+        }
+        running = false;
+      }
+      SDL_GL_SwapWindow(window);
+    }
+  }
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  SDL_GL_DeleteContext(gl);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace cm::desktop

@@ -1,0 +1,200 @@
+#include "desktop/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "desktop/mesh_builder.h"
+#include "platform/camera.h"
+#include "platform/shape.h"
+
+namespace cm::desktop {
+namespace {
+
+struct Mat4 {
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
+  Mat4 operator*(const Mat4& o) const {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+      for (int row = 0; row < 4; ++row) {
+        float s = 0;
+        for (int k = 0; k < 4; ++k) s += m[k * 4 + row] * o.m[c * 4 + k];
+        r.m[c * 4 + row] = s;
+      }
+    return r;
+  }
+};
+
+Mat4 trs(Vec3 p, Quat q, Vec3 s) {
+  Vec3 x = q * Vec3::right() * s.x, y = q * Vec3::up() * s.y, z = q * Vec3::forward() * s.z;
+  Mat4 r;
+  float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
+  std::copy(v, v + 16, r.m);
+  return r;
+}
+
+Mat4 viewFrom(Vec3 p, Quat q) {
+  // Inverse of a rigid transform: transpose the rotation, rotate the translation back.
+  Quat inv = q.inverse();
+  Vec3 x = inv * Vec3::right(), y = inv * Vec3::up(), z = inv * Vec3::forward();
+  Vec3 t = inv * (-p);
+  Mat4 r;
+  float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, t.x, t.y, t.z, 1};
+  std::copy(v, v + 16, r.m);
+  return r;
+}
+
+// Our space looks along +z with y up and x right; depth grows with +z.
+Mat4 perspective(float fovDeg, float aspect, float n, float f) {
+  float t = 1.0f / std::tan(fovDeg * kDeg2Rad * 0.5f);
+  Mat4 r;
+  float v[16] = {t / aspect, 0, 0, 0, 0, t, 0, 0, 0, 0, (f + n) / (f - n), 1, 0, 0, -2 * f * n / (f - n), 0};
+  std::copy(v, v + 16, r.m);
+  return r;
+}
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+out vec3 vNormal;
+void main() {
+  vNormal = mat3(uModel) * aNormal;
+  gl_Position = uMvp * vec4(aPos, 1.0);
+})";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLight;
+out vec4 fragColor;
+void main() {
+  float d = abs(dot(normalize(vNormal), uLight));
+  fragColor = vec4(uColor.rgb * (0.35 + 0.65 * d), uColor.a);
+})";
+
+unsigned compile(unsigned type, const char* src) {
+  unsigned s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    std::fprintf(stderr, "shader: %s\n", log);
+  }
+  return s;
+}
+
+std::string meshKey(const Shape& s) {
+  std::ostringstream k;
+  k << static_cast<int>(s.mesh) << ' ' << s.size.x << ' ' << s.size.y << ' ' << s.size.z << ' ' << s.radius
+    << ' ' << s.innerRadius << ' ' << s.length << ' ' << s.teeth << ' ' << s.turns << ' ' << s.wireRadius;
+  return k.str();
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+  program_ = glCreateProgram();
+  glAttachShader(program_, compile(GL_VERTEX_SHADER, kVertex));
+  glAttachShader(program_, compile(GL_FRAGMENT_SHADER, kFragment));
+  glLinkProgram(program_);
+  uMvp_ = glGetUniformLocation(program_, "uMvp");
+  uModel_ = glGetUniformLocation(program_, "uModel");
+  uColor_ = glGetUniformLocation(program_, "uColor");
+  uLight_ = glGetUniformLocation(program_, "uLight");
+}
+
+Renderer::~Renderer() {
+  for (auto& [k, m] : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteProgram(program_);
+}
+
+const Renderer::GpuMesh& Renderer::meshFor(const Shape& s) {
+  std::string key = meshKey(s);
+  auto it = meshes_.find(key);
+  if (it != meshes_.end()) return it->second;
+  MeshData data = buildMesh(s);
+  GpuMesh g;
+  g.count = data.vertexCount();
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<long>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(1);
+  return meshes_.emplace(key, g).first->second;
+}
+
+void Renderer::draw(Engine& engine, int width, int height) {
+  // The active camera with the highest depth, or a default view.
+  Camera* cam = nullptr;
+  for (const auto& o : engine.scene().objects())
+    if (o->alive() && o->activeInHierarchy())
+      if (Camera* c = o->findComponent<Camera>(); c && c->enabled() && (!cam || c->depth > cam->depth)) cam = c;
+  Vec3 camPos = cam ? cam->node().position() : Vec3{0, 3, -8};
+  Quat camRot = cam ? cam->node().rotation() : Quat::lookRotation(Vec3{0, -3, 8});
+  Color bg = cam ? cam->background : Color{0.55f, 0.65f, 0.75f, 1};
+  Mat4 vp = perspective(cam ? cam->fieldOfView : 60.0f, static_cast<float>(width) / std::max(1, height),
+                        cam ? cam->nearClip : 0.05f, cam ? cam->farClip : 500.0f) *
+            viewFrom(camPos, camRot);
+
+  glViewport(0, 0, width, height);
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(program_);
+  Vec3 light = Vec3{0.3f, 0.9f, 0.4f}.normalized();
+  glUniform3f(uLight_, light.x, light.y, light.z);
+
+  struct Item {
+    Shape* shape;
+    float depth;
+  };
+  std::vector<Item> opaque, transparent;
+  for (const auto& o : engine.scene().objects()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components())
+      if (auto* s = dynamic_cast<Shape*>(c.get()); s && s->enabled() && s->visible) {
+        float d = dot(s->node().position() - camPos, camRot * Vec3::forward());
+        (s->blend == Shape::Blend::Transparent || s->color.a < 1 ? transparent : opaque).push_back({s, d});
+      }
+  }
+  std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+  auto drawItem = [&](const Item& it) {
+    const Node& n = it.shape->node();
+    Mat4 model = trs(n.position(), n.rotation(), n.lossyScale());
+    Mat4 mvp = vp * model;
+    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m);
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m);
+    Color c = it.shape->color;
+    glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+    const GpuMesh& m = meshFor(*it.shape);
+    glBindVertexArray(m.vao);
+    glDrawArrays(GL_TRIANGLES, 0, m.count);
+  };
+  glDisable(GL_BLEND);
+  for (const auto& it : opaque) drawItem(it);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const auto& it : transparent) drawItem(it);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+}  // namespace cm::desktop

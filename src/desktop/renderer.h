@@ -1,0 +1,36 @@
+// Draws every visible Shape of the scene from the active camera with one
+// lit shader: opaque shapes first, then transparent ones back to front.
+// Particles are drawn as small camera-facing quads.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/shape.h"
+
+namespace cm::desktop {
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  void draw(Engine& engine, int width, int height);
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0;
+    int count = 0;
+  };
+  const GpuMesh& meshFor(const Shape& s);
+
+  unsigned program_ = 0;
+  int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLight_ = -1;
+  std::map<std::string, GpuMesh> meshes_;
+};
+
+}  // namespace cm::desktop
