@@ -110,8 +110,10 @@ class StructBuilder {
  public:
   explicit StructBuilder(std::vector<FieldInfo>& out) : out_(out) {}
 
-  template <class F>
-  StructBuilder& field(const char* name, F S::*member) {
+  // `member` may be declared in a base class of S (fields of a platform interface).
+  template <class F, class B>
+  StructBuilder& field(const char* name, F B::*member) {
+    static_assert(std::is_base_of_v<B, S>, "field of an unrelated class");
     FieldInfo f;
     f.name = name;
     f.typeDescription = Codec<F>::describe();
@@ -140,20 +142,17 @@ class TypeBuilder : public StructBuilder<C> {
     return *this;
   }
   TypeBuilder& op(const char* name, void (C::*fn)(bool)) {
-    add(name, ArgKind::Bool,
-        [fn](Component& c, const Value& v) { (static_cast<C&>(c).*fn)(v.asBool()); });
+    add(name, ArgKind::Bool, [fn](Component& c, const Value& v) { (static_cast<C&>(c).*fn)(v.asBool()); });
     return *this;
   }
   TypeBuilder& op(const char* name, void (C::*fn)(int)) {
-    add(name, ArgKind::Int, [fn](Component& c, const Value& v) {
-      (static_cast<C&>(c).*fn)(static_cast<int>(v.asNumber()));
-    });
+    add(name, ArgKind::Int,
+        [fn](Component& c, const Value& v) { (static_cast<C&>(c).*fn)(static_cast<int>(v.asNumber())); });
     return *this;
   }
   TypeBuilder& op(const char* name, void (C::*fn)(float)) {
-    add(name, ArgKind::Float, [fn](Component& c, const Value& v) {
-      (static_cast<C&>(c).*fn)(static_cast<float>(v.asNumber()));
-    });
+    add(name, ArgKind::Float,
+        [fn](Component& c, const Value& v) { (static_cast<C&>(c).*fn)(static_cast<float>(v.asNumber())); });
     return *this;
   }
   TypeBuilder& op(const char* name, void (C::*fn)(const std::string&)) {
@@ -342,7 +341,8 @@ struct Codec<Ref<T>> {
     SceneObject& obj = r.resolveObject(v);
     T* t = targetOn<T>(obj);
     if (!t)
-      throw FieldError("object " + v.asString() + " ('" + obj.name() + "') has no " + refTargetName<T>(), v.pos);
+      throw FieldError("object " + v.asString() + " ('" + obj.name() + "') has no " + refTargetName<T>(),
+                       v.pos);
     f = Ref<T>(t);
     (void)field;
   }
@@ -373,9 +373,7 @@ struct VectorCodec {
 template <class T>
 struct Codec<Array<T>> {
   static std::string describe() { return "array of " + Codec<T>::describe(); }
-  static void load(Array<T>& f, const Value& v, RefReader& r) {
-    VectorCodec<T>::loadInto(f, v, r);
-  }
+  static void load(Array<T>& f, const Value& v, RefReader& r) { VectorCodec<T>::loadInto(f, v, r); }
   static Value save(const Array<T>& f, RefWriter& w) { return VectorCodec<T>::saveFrom(f, w); }
   static void name(Array<T>& f, const char* n) { f.setFieldName(n); }
 };
@@ -383,16 +381,17 @@ struct Codec<Array<T>> {
 template <class T>
 struct Codec<std::vector<T>> {
   static std::string describe() { return "array of " + Codec<T>::describe(); }
-  static void load(std::vector<T>& f, const Value& v, RefReader& r) {
-    VectorCodec<T>::loadInto(f, v, r);
-  }
+  static void load(std::vector<T>& f, const Value& v, RefReader& r) { VectorCodec<T>::loadInto(f, v, r); }
   static Value save(const std::vector<T>& f, RefWriter& w) { return VectorCodec<T>::saveFrom(f, w); }
   static void name(std::vector<T>&, const char*) {}
 };
 
 // Value types with `static void describe(StructBuilder<T>&)` load from an object of their fields.
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_class_v<T> && requires(StructBuilder<T>& b) { T::describe(b); }>> {
+    struct Codec < T,
+    std::enable_if_t < std::is_class_v<T>&& requires(StructBuilder<T>& b) {
+  T::describe(b);
+} >> {
   static const std::vector<FieldInfo>& fields() {
     static const std::vector<FieldInfo> f = [] {
       std::vector<FieldInfo> out;
@@ -402,25 +401,30 @@ struct Codec<T, std::enable_if_t<std::is_class_v<T> && requires(StructBuilder<T>
     }();
     return f;
   }
-  static std::string describe() { return "object"; }
-  static void load(T& f, const Value& v, RefReader& r);
+  static std::string describe() {
+    return "object";
+  }
+  static void load(T & f, const Value& v, RefReader& r);
   static Value save(const T& f, RefWriter& w) {
     Value o = Value::object();
     for (const auto& fi : fields()) o.set(fi.name, fi.save(&f, w));
     return o;
   }
-  static void name(T& f, const char*) {
+  static void name(T & f, const char*) {
     for (const auto& fi : fields()) fi.nameRefs(&f);
   }
 };
 
 // Loads the members of an object Value into fields; unknown members are refused.
-void loadFields(void* owner, const std::vector<FieldInfo>& fields, const Value& v, const std::string& ownerName,
-                RefReader& r);
+void loadFields(void* owner, const std::vector<FieldInfo>& fields, const Value& v,
+                const std::string& ownerName, RefReader& r);
 
 template <class T>
-void Codec<T, std::enable_if_t<std::is_class_v<T> && requires(StructBuilder<T>& b) { T::describe(b); }>>::load(
-    T& f, const Value& v, RefReader& r) {
+    void Codec < T,
+    std::enable_if_t < std::is_class_v<T>&&requires(StructBuilder<T>&b) {
+  T::describe(b);
+}
+>> ::load(T& f, const Value& v, RefReader& r) {
   if (!v.isObject()) throwKind(v, "an object");
   loadFields(&f, fields(), v, "value", r);
 }

@@ -1,0 +1,32 @@
+// Sound clips synthesised from named recipes. Scene data names a recipe in
+// an audio source's `clip` field; the clip is built the first time any
+// scene asks for it and kept for the rest of the run.
+//
+// Recipes: "engine" (a running-engine tone, fundamental 60 Hz at pitch 1),
+// "starter" (starter motor cranking), "shift" (gear-change click), "grind"
+// (gears clashing), "brakes" (brake squeal), "skid" (tyre skid noise),
+// "backfire" (exhaust crack), "engineoff" (engine running down),
+// "starterrunout" (starter spinning out). The held sounds (engine, starter,
+// brakes, skid) loop seamlessly; the others end in silence.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cm {
+
+constexpr int kAudioSampleRate = 48000;
+
+struct Clip {
+  std::string recipe;
+  std::vector<float> samples;  // mono, kAudioSampleRate, within [-1, 1]
+  bool seamlessLoop = false;   // the last sample runs on into the first
+};
+
+// The clip of a recipe, synthesised on first use; nullptr for an unknown name.
+const Clip* findClip(const std::string& recipe);
+const std::vector<std::string>& clipRecipes();
+// The fundamental of the "engine" clip at pitch 1, in Hz.
+constexpr float kEngineClipFundamentalHz = 60;
+
+}  // namespace cm

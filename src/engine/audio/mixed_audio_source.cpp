@@ -1,0 +1,77 @@
+#include "engine/audio/mixed_audio_source.h"
+
+#include "engine/audio/mixer.h"
+#include "engine/engine.h"
+
+namespace cm {
+
+MixedAudioSource::~MixedAudioSource() {
+  if (mixer_) mixer_->detach(*this);
+}
+
+AudioMixer* MixedAudioSource::mixer() {
+  // Only a created source belongs to the current scene; a staged one may be
+  // on its way into the next.
+  if (!mixer_ && created())
+    if (auto* engine = dynamic_cast<Engine*>(&world())) mixer_ = &engine->ensureSystem<AudioMixer>();
+  return mixer_;
+}
+
+const Clip* MixedAudioSource::resolveClip() {
+  if (clip == resolvedName_ && resolved_) return resolved_;
+  resolvedName_ = clip;
+  resolved_ = findClip(clip);
+  if (!resolved_ && reportedName_ != clip) {
+    reportedName_ = clip;
+    std::string known;
+    for (const auto& name : clipRecipes()) known += (known.empty() ? "" : ", ") + name;
+    log().error("AudioSource on '" + object().name() + "': unknown clip recipe '" + clip +
+                "' (known: " + known + ")");
+  }
+  return resolved_;
+}
+
+void MixedAudioSource::onCreate() {
+  mixer();
+  // Synthesise while the scene loads rather than at the first play.
+  if (!clip.empty()) resolveClip();
+}
+
+void MixedAudioSource::onEnable() {
+  if (playOnAwake) play();
+}
+
+void MixedAudioSource::onDisable() {
+  stop();
+}
+
+void MixedAudioSource::play() {
+  const Clip* c = resolveClip();
+  AudioMixer* m = mixer();
+  if (c && m) m->start(*this, *c);
+}
+
+void MixedAudioSource::stop() {
+  if (mixer_) mixer_->release(*this);
+}
+
+bool MixedAudioSource::isPlaying() const {
+  return mixer_ && mixer_->isPlaying(*this);
+}
+
+float MixedAudioSource::playbackTime() const {
+  return mixer_ ? mixer_->playbackTime(*this) : 0.0f;
+}
+
+void MixedAudioSource::describe(TypeBuilder<MixedAudioSource>& t) {
+  t.field("clip", &MixedAudioSource::clip);
+  t.field("volume", &MixedAudioSource::volume);
+  t.field("pitch", &MixedAudioSource::pitch);
+  t.field("loop", &MixedAudioSource::loop);
+  t.field("playOnAwake", &MixedAudioSource::playOnAwake);
+  t.op("play", &MixedAudioSource::play);
+  t.op("stop", &MixedAudioSource::stop);
+}
+CM_REGISTER_COMPONENT_AS(MixedAudioSource, "AudioSource")
+
+}  // namespace cm
