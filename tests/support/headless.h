@@ -2,7 +2,9 @@
 // manual clock, seeded random numbers, the log captured, no window or sound.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "platform/scene_object.h"
@@ -20,6 +22,19 @@ class Headless {
     o.node().setPosition(position);
     return o;
   }
+  // An object outside the scene: its components get their creation hooks only
+  // at build(), so a test can fill in their fields first, as the scene loader does.
+  SceneObject& staged(const std::string& name, Vec3 position = {}) {
+    staged_.push_back(engine.newStagedObject(name));
+    staged_.back()->node().setPosition(position);
+    return *staged_.back();
+  }
+  // Moves every staged object into the scene and runs the creation hooks.
+  void build() {
+    engine.adopt(std::move(staged_));
+    staged_.clear();
+  }
+
   // Runs frames of `dt` real seconds.
   void frames(int n, float dt = 1.0f / 60.0f) { engine.runFrames(n, dt); }
   void seconds(float gameSeconds, float dt = 1.0f / 60.0f) { engine.runFor(gameSeconds, dt); }
@@ -28,9 +43,13 @@ class Headless {
   int errors() const { return const_cast<Engine&>(engine).log().count(LogLevel::Error); }
   std::string allLog() {
     std::string s;
-    for (const auto& e : engine.log().entries()) s += std::string(toString(e.level)) + ": " + e.message + "\n";
+    for (const auto& e : engine.log().entries())
+      s += std::string(toString(e.level)) + ": " + e.message + "\n";
     return s;
   }
+
+ private:
+  std::vector<std::unique_ptr<SceneObject>> staged_;
 };
 
 }  // namespace cm::test
