@@ -74,12 +74,18 @@ std::unique_ptr<SceneObject> Engine::newStagedObject(const std::string& name) {
 
 void Engine::destroy(SceneObject& object) {
   if (!object.alive()) return;
-  for (Node* ch : object.node().children()) destroy(ch->object());
-  for (const auto& c : object.components())
-    if (c->alive() && c->enableHookActive()) {
-      LifecycleAccess::setEnableHookActive(*c, false);
-      callHook(*c, Hook::Disable, [&] { c->onDisable(); });
+  // Disable hooks may add components, create objects or re-parent nodes:
+  // walk a copy of the children and the components by index.
+  const std::vector<Node*> children = object.node().children();
+  for (Node* ch : children) destroy(ch->object());
+  const auto& comps = object.components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component& c = *comps[i];
+    if (c.alive() && c.enableHookActive()) {
+      LifecycleAccess::setEnableHookActive(c, false);
+      callHook(c, Hook::Disable, [&] { c.onDisable(); });
     }
+  }
   object.markDestroyed();
 }
 
@@ -140,11 +146,15 @@ void Engine::adopt(std::vector<std::unique_ptr<SceneObject>> objects) {
 }
 
 void Engine::replaceScene(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<SceneObject>> objects) {
-  for (Component* c : scene_->components())
-    if (c->alive() && c->enableHookActive()) {
-      LifecycleAccess::setEnableHookActive(*c, false);
-      callHook(*c, Hook::Disable, [&] { c->onDisable(); });
+  // By index: disable hooks may add components to the old scene.
+  auto& comps = scene_->components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component& c = *comps[i];
+    if (c.alive() && c.enableHookActive()) {
+      LifecycleAccess::setEnableHookActive(c, false);
+      callHook(c, Hook::Disable, [&] { c.onDisable(); });
     }
+  }
   selected_ = {};
   scene_ = std::move(scene);
   adopt(std::move(objects));

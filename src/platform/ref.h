@@ -20,9 +20,18 @@ class Ref {
  public:
   using Target = T;
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: implicit like a pointer
+  Ref(std::nullptr_t) {}                                    // NOLINT: implicit like a pointer
   Ref(T& target) : ptr_(&target), life_(lifeOf(target)) {}  // NOLINT
   Ref(T* target) : ptr_(target), life_(target ? lifeOf(*target) : WeakLife{}) {}  // NOLINT
+  Ref(const Ref&) = default;
+  // The name belongs to the field, not to the target: assigning a new target
+  // (scene loading, code setting the field) keeps the name the field was given.
+  Ref& operator=(const Ref& o) {
+    ptr_ = o.ptr_;
+    life_ = o.life_;
+    if (!field_) field_ = o.field_;
+    return *this;
+  }
 
   // True when the handle names a live object.
   bool valid() const { return ptr_ != nullptr && !life_.expired(); }
@@ -63,13 +72,30 @@ class Array {
   Array() = default;
   Array(std::initializer_list<T> init) : items_(init) {}
   explicit Array(std::vector<T> v) : items_(std::move(v)) {}
+  Array(const Array&) = default;
+  Array(Array&&) noexcept = default;
+  // As with Ref, assigning new contents keeps the field's name, and the new
+  // elements take it.
+  Array& operator=(const Array& o) { return assign(o.items_, o.field_); }
+  Array& operator=(Array&& o) noexcept {
+    items_ = std::move(o.items_);
+    if (!field_) field_ = o.field_;
+    nameElements();
+    return *this;
+  }
 
   T& operator[](long i) { return items_[check(i)]; }
   const T& operator[](long i) const { return items_[check(i)]; }
   int length() const { return static_cast<int>(items_.size()); }
   bool isEmpty() const { return items_.empty(); }
-  void resize(size_t n) { items_.resize(n); nameElements(); }
-  void push_back(T v) { items_.push_back(std::move(v)); nameElements(); }
+  void resize(size_t n) {
+    items_.resize(n);
+    nameElements();
+  }
+  void push_back(T v) {
+    items_.push_back(std::move(v));
+    nameElements();
+  }
   void clear() { items_.clear(); }
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }
@@ -91,10 +117,16 @@ class Array {
     return static_cast<size_t>(i);
   }
   void nameElements() {
-    if constexpr (requires(T& t) { t.setFieldName(""); }) {
+    if constexpr (requires(T & t) { t.setFieldName(""); }) {
       if (field_)
         for (auto& e : items_) e.setFieldName(field_);
     }
+  }
+  Array& assign(const std::vector<T>& items, const char* otherField) {
+    if (&items != &items_) items_ = items;
+    if (!field_) field_ = otherField;
+    nameElements();
+    return *this;
   }
   std::vector<T> items_;
   const char* field_ = nullptr;

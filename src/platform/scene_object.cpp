@@ -44,7 +44,9 @@ void SceneObject::refreshActive(bool notify) {
   activeInHierarchy_ = now;
   if (changed && notify)
     for (size_t i = 0; i < components_.size(); ++i) world_->activeStateChanged(*components_[i]);
-  for (Node* ch : node_.children()) ch->object().refreshActive(notify);
+  // A copy: enable and disable hooks below may re-parent the children.
+  const std::vector<Node*> children = node_.children();
+  for (Node* ch : children) ch->object().refreshActive(notify);
 }
 
 void SceneObject::markDestroyed() {
