@@ -27,8 +27,8 @@ void invokeBinding(Component& from, const Binding& b, const Value& arg) {
     for (const auto& c : obj->components())
       if (c->alive() && c->typeInfo() == type) target = c.get();
   if (!target || !op) {
-    from.log().error(from.typeName() + " on '" + from.object().name() + "': cannot call " + b.component + "." +
-                     b.operation);
+    from.log().error(from.typeName() + " on '" + from.object().name() + "': cannot call " + b.component +
+                     "." + b.operation);
     return;
   }
   op->call(*target, arg);
@@ -47,19 +47,35 @@ void Button::describe(TypeBuilder<Button>& t) {
 }
 CM_REGISTER_COMPONENT(Button)
 
+namespace {
+// The argument a control value becomes for the bound operation's parameter.
+Value argumentFor(const Binding& b, float value) {
+  const TypeInfo* type = TypeRegistry::instance().find(b.component);
+  const OperationInfo* op = type ? type->operation(b.operation) : nullptr;
+  if (op && (op->arg == ArgKind::Int || op->arg == ArgKind::Float)) return Value::number(value);
+  return Value::boolean(value != 0);
+}
+}  // namespace
+
 void HoldControl::press() {
   held = true;
-  invokeBinding(*this, onChange, Value::boolean(true));
+  invokeBinding(*this, onChange, argumentFor(onChange, pressValue));
 }
 
 void HoldControl::release() {
   held = false;
-  invokeBinding(*this, onChange, Value::boolean(false));
+  if (!callOnRelease) return;
+  const Binding& b = onRelease.operation.empty() ? onChange : onRelease;
+  invokeBinding(*this, b, argumentFor(b, releaseValue));
 }
 
 void HoldControl::describe(TypeBuilder<HoldControl>& t) {
   t.field("label", &HoldControl::label);
   t.field("onChange", &HoldControl::onChange);
+  t.field("pressValue", &HoldControl::pressValue);
+  t.field("releaseValue", &HoldControl::releaseValue);
+  t.field("onRelease", &HoldControl::onRelease);
+  t.field("callOnRelease", &HoldControl::callOnRelease);
   t.op("press", &HoldControl::press);
   t.op("release", &HoldControl::release);
 }

@@ -39,11 +39,19 @@ class Button : public Component {
   static void describe(TypeBuilder<Button>& t);
 };
 
-// Calls its operation with true on press and false on release.
+// Calls its operation with true on press and false on release. The values
+// sent are pressValue and releaseValue: as numbers to an operation that takes
+// a number, as "not zero" to one that takes a bool (so a pedal that disengages
+// while pressed sends 0 then 1). With onRelease bound, the release calls that
+// operation instead; with callOnRelease false, the release calls nothing.
 class HoldControl : public Component {
  public:
   std::string label;
   Binding onChange;
+  float pressValue = 1;
+  float releaseValue = 0;
+  Binding onRelease;
+  bool callOnRelease = true;
   bool held = false;
   void press();
   void release();

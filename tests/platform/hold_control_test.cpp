@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+#include "support/headless.h"
+
+namespace cm {
+namespace {
+
+struct HoldTarget : Component {
+  std::vector<std::string> calls;
+  void flag(bool v) { calls.push_back(std::string("flag ") + (v ? "true" : "false")); }
+  void amount(float v) { calls.push_back("amount " + std::to_string(static_cast<int>(v))); }
+  void other(float v) { calls.push_back("other " + std::to_string(static_cast<int>(v))); }
+  static void describe(TypeBuilder<HoldTarget>& t) {
+    t.op("flag", &HoldTarget::flag);
+    t.op("amount", &HoldTarget::amount);
+    t.op("other", &HoldTarget::other);
+  }
+};
+CM_REGISTER_COMPONENT(HoldTarget)
+
+TEST(HoldControl, SendsPressAndReleaseValuesInTheOperationsKind) {
+  struct Case {
+    const char* op;
+    float pressValue, releaseValue;
+    const char* releaseOp;
+    bool callOnRelease;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"flag", 1, 0, "", true, {"flag true", "flag false"}},       // the plain hold
+      {"flag", 0, 1, "", true, {"flag false", "flag true"}},       // a pedal that disengages while pressed
+      {"amount", 3000, 0, "", true, {"amount 3000", "amount 0"}},  // numbers pass unchanged
+      {"amount", 3000, 0, "other", true, {"amount 3000", "other 0"}},
+      {"flag", 1, 0, "", false, {"flag true"}},  // press-only key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    test::Headless h;
+    SceneObject& o = h.object("target");
+    auto& target = o.addComponent<HoldTarget>();
+    auto& hold = h.object("control").addComponent<HoldControl>();
+    hold.onChange = {Ref<SceneObject>(o), "HoldTarget", c.op};
+    if (*c.releaseOp) hold.onRelease = {Ref<SceneObject>(o), "HoldTarget", c.releaseOp};
+    hold.pressValue = c.pressValue;
+    hold.releaseValue = c.releaseValue;
+    hold.callOnRelease = c.callOnRelease;
+    hold.press();
+    EXPECT_TRUE(hold.held);
+    hold.release();
+    EXPECT_FALSE(hold.held);
+    EXPECT_EQ(target.calls, c.expected);
+    EXPECT_EQ(h.errors(), 0) << h.allLog();
+  }
+}
+
+}  // namespace
+}  // namespace cm
