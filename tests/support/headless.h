@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/reflect.h"
 #include "platform/scene_object.h"
 
 namespace cm::test {
@@ -33,6 +34,15 @@ class Headless {
   void build() {
     engine.adopt(std::move(staged_));
     staged_.clear();
+  }
+
+  // Adds the engine's implementation of an interface by its registered name
+  // ("AudioSource", "Rigidbody", ...), as scene files do.
+  template <class T>
+  T& add(SceneObject& o, const std::string& registeredName) {
+    const TypeInfo* type = TypeRegistry::instance().find(registeredName);
+    if (!type) throw std::logic_error("no component type registered as " + registeredName);
+    return dynamic_cast<T&>(o.addComponent(type->create()));
   }
 
   // Runs frames of `dt` real seconds.
