@@ -5,7 +5,9 @@
 
 namespace cm {
 
-void clutch::ingagecon(bool val) { ingage = val; }
+void clutch::ingagecon(bool val) {
+  ingage = val;
+}
 
 void clutch::onStart() {
   cranck->setMaxAngularVelocity(kCrankMaxAngularVelocity);

@@ -22,7 +22,8 @@ float differential::outputSpeed(float r, const Inputs& in) {
   if (in.gear == 1 && in.leadingBrakeTorque == 0 && in.engineRunning && in.speedMph < 4 && in.clutchClosed)
     return clamp(r * 0.3f, 6.0f, 10.0f);
   // In reverse the brake is not consulted.
-  if (in.gear == -1 && in.engineRunning && in.speedMph < 8 && in.clutchClosed) return clamp(r * 0.9f, -60.0f, -6.0f);
+  if (in.gear == -1 && in.engineRunning && in.speedMph < 8 && in.clutchClosed)
+    return clamp(r * 0.9f, -60.0f, -6.0f);
   return r * 0.05f;
 }
 

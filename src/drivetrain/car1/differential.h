@@ -22,7 +22,7 @@ class differential : public Component {
   Ref<PhysicsWheel> rightwheel;
   Array<Ref<Node>> leftrotors;  // at least as many as rightrotors
   Ref<PhysicsWheel> leftwheel;
-  Ref<Node> finalinput;  // turns with the leading wheel
+  Ref<Node> finalinput;       // turns with the leading wheel
   float angularvelocity = 0;  // rad/s per world axis component, read by the gearbox
   Ref<GEARMESHSCRIPT> gears;
   Ref<ecu> Ecu;

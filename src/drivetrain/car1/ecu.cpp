@@ -23,17 +23,27 @@ constexpr float kReverseRpmLimit = -300;
 const Vec3 kPadApplied{1.5e-6f, 0, 0};
 }  // namespace
 
-float ecu::CurrentSpeed() const { return m_Rigidbody->velocity().length() * kMphPerMetrePerSecond; }
+float ecu::CurrentSpeed() const {
+  return m_Rigidbody->velocity().length() * kMphPerMetrePerSecond;
+}
 
 std::string ecu::gearLabel(int g) {
   if (g == 0) return "N";
   return (g >= 1 ? "D" : "R") + std::to_string(g);
 }
 
-void ecu::accelerator(float val) { acceleratevalue = val; }
-void ecu::brakes(bool val) { brake = val; }
-void ecu::left(bool val) { steerleft = val; }
-void ecu::right(bool val) { steerriight = val; }
+void ecu::accelerator(float val) {
+  acceleratevalue = val;
+}
+void ecu::brakes(bool val) {
+  brake = val;
+}
+void ecu::left(bool val) {
+  steerleft = val;
+}
+void ecu::right(bool val) {
+  steerriight = val;
+}
 
 void ecu::playGearChange() {
   audiosystem->shift->play();
@@ -79,9 +89,13 @@ void ecu::changecamera() {
   for (int i = 0; i < cameras.length(); ++i) cameras[i]->setActive(i == curentcam);
 }
 
-void ecu::conenginedirect() { cranck->addRelativeTorque({0, 0, acceleratevalue / 15}, ForceMode::Force); }
+void ecu::conenginedirect() {
+  cranck->addRelativeTorque({0, 0, acceleratevalue / 15}, ForceMode::Force);
+}
 
-void ecu::showOilLight(bool on) { hud->oilsign->setActive(on); }
+void ecu::showOilLight(bool on) {
+  hud->oilsign->setActive(on);
+}
 
 void ecu::onStart() {
   world().time().targetFrameRate = 60;
@@ -176,7 +190,8 @@ void ecu::updateWheel(int i, float dt) {
 void ecu::driveWheel(int i) {
   PhysicsWheel& wheel = *wheels[i];
   if (gear >= 1 && clutch->ingage) {
-    if (i >= 2) wheel.motorTorque = wheel.rpm() < gearLimitRpm() ? acceleratevalue / static_cast<float>(gear) : 0;
+    if (i >= 2)
+      wheel.motorTorque = wheel.rpm() < gearLimitRpm() ? acceleratevalue / static_cast<float>(gear) : 0;
   } else if (gear <= -1 && clutch->ingage) {
     // Reverse drives the rear wheels whichever wheel is visited; as the rear
     // wheels come last, each ends the step on its own rpm test.
@@ -212,7 +227,8 @@ void ecu::brakeWheel(int i, float dt) {
   wheel.brakeTorque = 0;
   if (gear > 0)
     for (int r : {2, 3})
-      wheels[r]->brakeTorque = clamp((wheels[r]->rpm() - gearLimitRpm()) * kLimiterGain, 0.0f, kLimiterMaxTorque);
+      wheels[r]->brakeTorque =
+          clamp((wheels[r]->rpm() - gearLimitRpm()) * kLimiterGain, 0.0f, kLimiterMaxTorque);
 }
 
 void ecu::describe(TypeBuilder<ecu>& t) {

@@ -29,12 +29,12 @@ class GEARMESHSCRIPT : public Component {
   Ref<differential> diffscript;
   Vec3 outvelocity;  // rad/s, world axes: the input shaft's velocity as last computed in gear
   Ref<ecu> ECU;
-  Ref<SceneObject> dogset1;  // gears 1 and 2
-  Ref<SceneObject> dogset2;  // gears 3 and 4
-  Ref<SceneObject> dogset3;  // reverse
+  Ref<SceneObject> dogset1;                                 // gears 1 and 2
+  Ref<SceneObject> dogset2;                                 // gears 3 and 4
+  Ref<SceneObject> dogset3;                                 // reverse
   float dog1homepos = 0, dog2homepos = 0, dog3homepos = 0;  // neutral local z, captured at start
-  Ref<SceneObject> idealgear;   // reverse idler model
-  Ref<SceneObject> transshaft;  // copies the output shaft's turn
+  Ref<SceneObject> idealgear;                               // reverse idler model
+  Ref<SceneObject> transshaft;                              // copies the output shaft's turn
 
   void onStart() override;
   void onFrame() override;

@@ -21,12 +21,18 @@ class EcuControls : public ::testing::Test {
     pedal = &car.addComponent<clutch>();
     sounds = &car.addComponent<audiosystem>();
     label = &h.object("gear label").addComponent<Text>();
-    sounds->shift = h.add<AudioSource>(h.object("shift"), "AudioSource");
-    sounds->grind = h.add<AudioSource>(h.object("grind"), "AudioSource");
-    sounds->engineoff = h.add<AudioSource>(h.object("engineoff"), "AudioSource");
+    sounds->shift = source("shift");
+    sounds->grind = source("grind");
+    sounds->engineoff = source("engineoff");
     unit->clutch = *pedal;
     unit->audiosystem = *sounds;
     unit->geardisp = *label;
+  }
+
+  AudioSource& source(const std::string& clip) {
+    auto& s = h.add<AudioSource>(h.object(clip), "AudioSource");
+    s.clip = clip;
+    return s;
   }
 
   test::Headless h;

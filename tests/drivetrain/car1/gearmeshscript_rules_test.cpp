@@ -14,9 +14,9 @@ TEST(GearMeshRules, OutputShaftVelocityByHeadingQuadrant) {
   };
   // A heading on 90, 180 or 270 belongs to the quadrant that starts there.
   const Case cases[] = {
-      {0, {-2, 0, -2}},      {45, {-2, 0, -2}},   {89.99f, {-2, 0, -2}}, {90, {-2, 0, 2}},
-      {179.99f, {-2, 0, 2}}, {180, {2, 0, 2}},    {269.99f, {2, 0, 2}},  {270, {2, 0, -2}},
-      {359.99f, {2, 0, -2}},
+      {0, {-2, 0, -2}},     {45, {-2, 0, -2}},     {89.99f, {-2, 0, -2}},
+      {90, {-2, 0, 2}},     {179.99f, {-2, 0, 2}}, {180, {2, 0, 2}},
+      {269.99f, {2, 0, 2}}, {270, {2, 0, -2}},     {359.99f, {2, 0, -2}},
   };
   for (const Case& c : cases) {
     Vec3 v = GEARMESHSCRIPT::outputShaftVelocity(2, c.heading);
@@ -32,10 +32,12 @@ TEST(GearMeshRules, DogSetTargetsPerGear) {
     std::array<float, 3> expected;
   };
   const Case cases[] = {
-      {-1, {1.0f, 2.0f, 3.0f - 0.0015f}}, {0, {1.0f, 2.0f, 3.0f}},           {1, {1.0f + 0.0007f, 2.0f, 3.0f}},
-      {2, {1.0f - 0.0004f, 2.0f, 3.0f}},  {3, {1.0f, 2.0f + 0.0004f, 3.0f}}, {4, {1.0f, 2.0f - 0.0004f, 3.0f}},
+      {-1, {1.0f, 2.0f, 3.0f - 0.0015f}}, {0, {1.0f, 2.0f, 3.0f}},
+      {1, {1.0f + 0.0007f, 2.0f, 3.0f}},  {2, {1.0f - 0.0004f, 2.0f, 3.0f}},
+      {3, {1.0f, 2.0f + 0.0004f, 3.0f}},  {4, {1.0f, 2.0f - 0.0004f, 3.0f}},
   };
-  for (const Case& c : cases) EXPECT_EQ(GEARMESHSCRIPT::dogTargets(c.gear, home), c.expected) << "gear " << c.gear;
+  for (const Case& c : cases)
+    EXPECT_EQ(GEARMESHSCRIPT::dogTargets(c.gear, home), c.expected) << "gear " << c.gear;
 }
 
 }  // namespace
