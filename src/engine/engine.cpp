@@ -195,7 +195,7 @@ void Engine::forEachActive(Hook hook, F&& call) {
 }
 
 void Engine::frame(float realSeconds) {
-  if (realSeconds < 0) realSeconds = 0;
+  if (!(realSeconds >= 0)) realSeconds = 0;  // negative or NaN from a broken host clock
   time_.frameCount++;
   time_.unscaledDeltaTime = realSeconds;
   time_.unscaledTime += realSeconds;
@@ -210,7 +210,15 @@ void Engine::frame(float realSeconds) {
   const float frameTime = time_.time;
   const float frameDelta = time_.deltaTime;
   while (time_.fixedDeltaTime > 0 && time_.fixedTime + time_.fixedDeltaTime <= frameTime) {
-    time_.fixedTime += time_.fixedDeltaTime;
+    const float next = time_.fixedTime + time_.fixedDeltaTime;
+    if (next == time_.fixedTime) {
+      // A step below the float resolution of the clock (a tiny slow-motion
+      // step late in a long session) would never advance fixed time: give up
+      // the backlog instead of looping for ever.
+      time_.fixedTime = frameTime;
+      break;
+    }
+    time_.fixedTime = next;
     time_.time = time_.fixedTime;
     time_.deltaTime = time_.fixedDeltaTime;
     time_.inPhysicsStep = true;

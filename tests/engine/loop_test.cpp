@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +160,23 @@ TEST_F(LoopTest, LongFrameIsCappedAndTimeScaleZeroFreezesGameTimeOnly) {
   EXPECT_EQ(count("r:frame"), 30);
   EXPECT_NEAR(t.unscaledTime, unscaled + 3, 1e-4f);
   EXPECT_NEAR(t.realtimeSinceStartup, real + 3, 1e-4f);
+}
+
+// A step too small to advance a clock at 1000 s in 32-bit floats, and broken frame durations.
+TEST_F(LoopTest, UnresolvableStepsAndBrokenDurationsDoNotHangOrPoisonTheClock) {
+  Time& t = h.engine.time();
+  t.time = t.fixedTime = 1000;
+  t.fixedDeltaTime = 1e-5f;
+  h.frames(2, 1.0f / 60);
+  EXPECT_GT(t.time, 1000.0f);
+  EXPECT_EQ(t.fixedTime, t.time);
+
+  t.fixedDeltaTime = 0.02f;
+  const float before = t.time;
+  for (float bad : {std::nanf(""), -1.0f}) h.frames(1, bad);
+  EXPECT_EQ(t.time, before);
+  h.frames(1, 0.5f);
+  EXPECT_FLOAT_EQ(t.time, before + 1.0f / 3.0f);
 }
 
 TEST_F(LoopTest, CreationAndEnableAtOnceStartBeforeFirstHookCall) {
