@@ -244,10 +244,17 @@ void Engine::runFrames(int count, float realSeconds) {
 }
 
 void Engine::runFor(float gameSeconds, float realSeconds) {
+  if (!(realSeconds > 0)) return;
   const float end = time_.time + gameSeconds;
-  // Guard against a time scale of 0, where game time never advances.
-  long guard = static_cast<long>(gameSeconds / std::max(realSeconds, 1e-6f) * 4) + 10;
-  while (time_.time < end && guard-- > 0) frame(realSeconds);
+  // A frozen game clock (time scale 0, or a frame time below the clock's float
+  // resolution) never reaches the end: stop after as many frames without
+  // progress as the span would take at time scale 1.
+  long stalledBudget = static_cast<long>(gameSeconds / std::min(realSeconds, time_.maximumDeltaTime)) + 10;
+  while (time_.time < end && stalledBudget > 0) {
+    const float before = time_.time;
+    frame(realSeconds);
+    if (!(time_.time > before)) --stalledBudget;
+  }
 }
 
 void Engine::drawSelected() {

@@ -179,6 +179,20 @@ TEST_F(LoopTest, UnresolvableStepsAndBrokenDurationsDoNotHangOrPoisonTheClock) {
   EXPECT_FLOAT_EQ(t.time, before + 1.0f / 3.0f);
 }
 
+TEST_F(LoopTest, RunningForGameSecondsFollowsTheTimeScale) {
+  Time& t = h.engine.time();
+  t.timeScale = 0.1f;
+  h.seconds(1.0f, 1.0f / 60);
+  EXPECT_GE(t.time, 1.0f);
+  EXPECT_LT(t.time, 1.0f + 0.1f / 60 + 1e-4f);
+  EXPECT_NEAR(t.unscaledTime, 10.0f, 0.05f);
+  // A frozen clock ends after the frames the span takes at full speed.
+  t.timeScale = 0;
+  const long frames = t.frameCount;
+  h.seconds(1.0f, 1.0f / 60);
+  EXPECT_NEAR(t.frameCount - frames, 70, 1);
+}
+
 TEST_F(LoopTest, CreationAndEnableAtOnceStartBeforeFirstHookCall) {
   recorder("a");
   EXPECT_EQ(events, (Events{"a:create", "a:enable"}));
