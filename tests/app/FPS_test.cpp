@@ -44,7 +44,9 @@ TEST_F(FpsTest, SteadySixtyShowsAboutSixtyEveryHalfSecond) {
     EXPECT_GE(shown, 58);
     EXPECT_LE(shown, 62);
     EXPECT_EQ(updates[i].text, std::to_string(shown));  // a plain integer, nothing else
-    if (i > 0) EXPECT_NEAR(updates[i].realTime - updates[i - 1].realTime, 0.5f, 1.0f / 60 + 1e-4f);
+    if (i > 0) {
+      EXPECT_NEAR(updates[i].realTime - updates[i - 1].realTime, 0.5f, 1.0f / 60 + 1e-4f);
+    }
   }
   EXPECT_NEAR(updates.front().realTime, 0.5f, 2.0f / 60);
 }

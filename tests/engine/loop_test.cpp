@@ -138,7 +138,9 @@ TEST(Loop, PhysicsStepCountFollowsScaledCappedFrameTime) {
     h.frames(c.frames, c.real);
     EXPECT_EQ(counter.steps, c.steps);
     // Inside a step the frame time reads the step length.
-    if (counter.steps > 0) EXPECT_FLOAT_EQ(counter.delta, 0.015625f);
+    if (counter.steps > 0) {
+      EXPECT_FLOAT_EQ(counter.delta, 0.015625f);
+    }
   }
 }
 
