@@ -10,6 +10,9 @@
 
 namespace cm {
 
+template <class S>
+class StructBuilder;
+
 enum class ForceMode {
   Force = 0,    // continuous: integrated over the physics step (N or N·m)
   Impulse = 1,  // applied at once, not scaled by the step (N·s or N·m·s)
@@ -63,6 +66,7 @@ struct FrictionCurve {
   float asymptoteValue = 0.5f;
   float stiffness = 1.0f;
   bool operator==(const FrictionCurve&) const = default;
+  static void describe(StructBuilder<FrictionCurve>& t);
 };
 
 // Ground contact of a physics wheel. Slip definitions, signs and units are

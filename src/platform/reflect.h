@@ -127,6 +127,12 @@ class StructBuilder {
     out_.push_back(std::move(f));
     return *this;
   }
+  // Fields declared in a base class (e.g. the platform interface the type implements).
+  template <class F, class B>
+    requires(std::is_base_of_v<B, S> && !std::is_same_v<B, S>)
+  StructBuilder& field(const char* name, F B::*member) {
+    return field<F>(name, static_cast<F S::*>(member));
+  }
 
  private:
   std::vector<FieldInfo>& out_;
