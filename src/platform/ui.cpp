@@ -86,12 +86,17 @@ void Slider::setValue(float v) {
   invokeBinding(*this, onValueChanged, Value::number(value));
 }
 
+void Slider::onStart() {
+  if (notifyOnStart) setValue(value);
+}
+
 void Slider::describe(TypeBuilder<Slider>& t) {
   t.field("label", &Slider::label);
   t.field("onValueChanged", &Slider::onValueChanged);
   t.field("minValue", &Slider::minValue);
   t.field("maxValue", &Slider::maxValue);
   t.field("value", &Slider::value);
+  t.field("notifyOnStart", &Slider::notifyOnStart);
   t.op("setValue", &Slider::setValue);
 }
 CM_REGISTER_COMPONENT(Slider)

@@ -58,7 +58,9 @@ class HoldControl : public Component {
   static void describe(TypeBuilder<HoldControl>& t);
 };
 
-// Calls its operation with its value whenever the value changes.
+// Calls its operation with its value whenever the value changes, and, with
+// notifyOnStart, once with its initial value at start (a throttle that rests
+// at an idle setting).
 class Slider : public Component {
  public:
   std::string label;
@@ -66,7 +68,9 @@ class Slider : public Component {
   float minValue = 0;
   float maxValue = 1;
   float value = 0;
+  bool notifyOnStart = false;
   void setValue(float v);
+  void onStart() override;
   static void describe(TypeBuilder<Slider>& t);
 };
 

@@ -57,5 +57,21 @@ TEST(HoldControl, SendsPressAndReleaseValuesInTheOperationsKind) {
   }
 }
 
+TEST(Slider, SendsItsRestingValueAtStartOnlyWhenAsked) {
+  for (bool notify : {false, true}) {
+    test::Headless h;
+    SceneObject& o = h.object("target");
+    auto& target = o.addComponent<HoldTarget>();
+    auto& slider = h.object("throttle").addComponent<Slider>();
+    slider.onValueChanged = {Ref<SceneObject>(o), "HoldTarget", "amount"};
+    slider.minValue = 1;
+    slider.maxValue = 20;
+    slider.value = 1;
+    slider.notifyOnStart = notify;
+    h.frames(3);
+    EXPECT_EQ(target.calls, notify ? std::vector<std::string>{"amount 1"} : std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace cm
