@@ -11,6 +11,9 @@ namespace cm {
 namespace {
 constexpr float kMaxPitch = 16;
 constexpr float kMaxVolume = 4;
+// Play positions are 32.32 fixed point: whole samples and the fraction between.
+constexpr uint64_t kOne = uint64_t{1} << 32;
+constexpr float kFracScale = 1.0f / 4294967296.0f;
 
 // Scene data and components write pitch and volume directly; keep the
 // mixer's arithmetic finite whatever they hold.
@@ -51,7 +54,9 @@ bool AudioMixer::isPlaying(const MixedAudioSource& source) const {
 
 float AudioMixer::playbackTime(const MixedAudioSource& source) const {
   const Voice* v = activeVoice(source);
-  return v ? (static_cast<float>(v->index) + v->frac) / kSampleRate : 0.0f;
+  return v ? static_cast<float>(v->position >> 32) / kSampleRate +
+                 static_cast<float>(static_cast<uint32_t>(v->position)) * kFracScale / kSampleRate
+           : 0.0f;
 }
 
 void AudioMixer::detach(const MixedAudioSource& source) {
@@ -80,41 +85,70 @@ void AudioMixer::mixVoice(Voice& v, float* out, int frames) {
     v.finished = true;
     return;
   }
+  // The voice's state lives in locals for the block: `out` is a float array,
+  // and writes through it would otherwise force every float member to be
+  // reloaded per sample.
+  const uint64_t step = static_cast<uint64_t>(v.pitch * kOne);
+  const uint64_t length = static_cast<uint64_t>(n) << 32;
+  const bool loop = v.loop;
+  const float afterLast = loop ? s[0] : 0.0f;
+  uint64_t position = v.position;
+  float fade = v.fade;
+  bool releasing = v.releasing;
   // A one-shot fades out over its last few milliseconds, in case its clip
   // does not end at rest (a loop clip played once).
-  const float fadeOutFrom = static_cast<float>(n) - kFadeOutFrames * std::max(v.pitch, 1.0f);
+  const uint64_t tail = static_cast<uint64_t>(kFadeOutFrames) * std::max(step, kOne);
+  const uint64_t fadeOutFrom = length > tail ? length - tail : 0;
+  // Runs without per-sample checks stop one step short of this position.
+  const uint64_t steadyEnd = std::min(loop ? length : fadeOutFrom, length - kOne);
   // Volume changes ramp over the block rather than jumping.
   float gain = v.gain;
   const float gainStep = (v.volume - v.gain) / static_cast<float>(std::max(frames, 1));
-  for (int i = 0; i < frames; ++i) {
-    if (!v.loop && !v.releasing && static_cast<float>(v.index) >= fadeOutFrom) v.releasing = true;
-    if (v.releasing) {
-      v.fade -= 1.0f / kFadeOutFrames;
-      if (v.fade <= 0) {
+  int i = 0;
+  while (i < frames) {
+    // Fully faded in and clear of the clip's end: a run without per-sample checks.
+    if (!releasing && fade >= 1 && position + step < steadyEnd) {
+      const uint64_t room = step ? (steadyEnd - position) / step - 1 : frames;
+      const int end = i + static_cast<int>(std::min<uint64_t>(room, frames - i));
+      for (; i < end; ++i) {
+        gain += gainStep;
+        const uint32_t index = static_cast<uint32_t>(position >> 32);
+        const float frac = static_cast<float>(static_cast<uint32_t>(position)) * kFracScale;
+        const float a = s[index];
+        out[i] += (a + (s[index + 1] - a) * frac) * gain;
+        position += step;
+      }
+      if (i >= frames) break;
+    }
+    if (!loop && !releasing && position >= fadeOutFrom) releasing = true;
+    if (releasing) {
+      fade -= 1.0f / kFadeOutFrames;
+      if (fade <= 0) {
         v.finished = true;
         break;
       }
-    } else if (v.fade < 1) {
-      v.fade = std::min(1.0f, v.fade + 1.0f / kFadeInFrames);
+    } else if (fade < 1) {
+      fade = std::min(1.0f, fade + 1.0f / kFadeInFrames);
     }
     gain += gainStep;
-    const uint32_t next = v.index + 1;
-    const float a = s[v.index];
-    const float b = next < n ? s[next] : (v.loop ? s[0] : 0.0f);
-    out[i] += (a + (b - a) * v.frac) * v.fade * gain;
-
-    v.frac += v.pitch;
-    const uint32_t step = static_cast<uint32_t>(v.frac);
-    v.frac -= static_cast<float>(step);
-    v.index += step;
-    if (v.index >= n) {
-      if (!v.loop) {
+    const uint32_t index = static_cast<uint32_t>(position >> 32);
+    const float frac = static_cast<float>(static_cast<uint32_t>(position)) * kFracScale;
+    const float a = s[index];
+    const float b = index + 1 < n ? s[index + 1] : afterLast;
+    out[i] += (a + (b - a) * frac) * (fade * gain);
+    ++i;
+    position += step;
+    if (position >= length) {
+      if (!loop) {
         v.finished = true;
         break;
       }
-      v.index %= n;
+      position %= length;
     }
   }
+  v.position = position;
+  v.fade = fade;
+  v.releasing = releasing;
   v.gain = v.volume;
 }
 

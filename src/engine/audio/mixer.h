@@ -57,8 +57,7 @@ class AudioMixer : public SceneSystem {
   struct Voice {
     const Clip* clip = nullptr;
     const MixedAudioSource* source = nullptr;  // nullptr once the source is gone
-    uint32_t index = 0;                        // current sample
-    float frac = 0;                            // position between `index` and the next sample
+    uint64_t position = 0;                     // 32.32 fixed point: sample index and fraction
     float fade = 0;                            // 0 to 1 envelope of starts and stops
     float gain = 0;                            // volume reached at the end of the last block
     float pitch = 1;
