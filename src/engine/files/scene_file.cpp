@@ -1,0 +1,319 @@
+#include "engine/files/scene_file.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "engine/files/file_io.h"
+#include "engine/files/json.h"
+#include "platform/reflect.h"
+
+namespace cm {
+
+std::string placeText(const std::string& file, SourcePos pos) {
+  if (pos.line <= 0) return file;
+  return file + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
+}
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& file, SourcePos pos, const std::string& msg) {
+  throw SceneFileError(placeText(file, pos) + ": " + msg);
+}
+
+class Reader : public RefReader {
+ public:
+  explicit Reader(std::string file) : file_(std::move(file)), dir_(files::directoryOf(file_)) {}
+
+  SceneObject& resolveObject(const Value& v) override {
+    if (!v.isString() || v.asString().size() < 2 || v.asString()[0] != '#')
+      throw FieldError(std::string("expected a reference \"#id\", found ") + v.describe(), v.pos);
+    auto it = ids.find(v.asString().substr(1));
+    if (it == ids.end()) throw FieldError("reference " + v.asString() + " names no object in this file", v.pos);
+    return *it->second;
+  }
+
+  Prefab resolvePrefab(const Value& v) override {
+    if (!v.isString() || v.asString().size() < 2 || v.asString()[0] != '@')
+      throw FieldError(std::string("expected a template \"@path\", found ") + v.describe(), v.pos);
+    std::string path = files::join(dir_, v.asString().substr(1));
+    if (!files::exists(path)) throw FieldError("template file " + path + " does not exist", v.pos);
+    return Prefab{path};
+  }
+
+  std::unordered_map<std::string, SceneObject*> ids;
+
+ private:
+  std::string file_;
+  std::string dir_;
+};
+
+Vec3 readVec3(const Value& v, const std::string& file, const char* what) {
+  Vec3 out;
+  try {
+    loadNumbers(&out.x, 3, 3, v, "[x, y, z]");
+  } catch (const FieldError& e) {
+    refuse(file, e.pos, std::string(what) + ": " + e.what());
+  }
+  return out;
+}
+
+}  // namespace
+
+BuiltObjects buildObjects(Engine& engine, const Value& doc, const std::string& file) {
+  if (!doc.isObject()) refuse(file, doc.pos, "a scene file is an object with an \"objects\" array");
+  for (const auto& [key, v] : doc.members())
+    if (key != "objects" && key != "scene" && key != "comment")
+      refuse(file, v.pos, "unknown member '" + key + "' (expected \"scene\", \"objects\")");
+  const Value* list = doc.find("objects");
+  if (!list || !list->isArray()) refuse(file, list ? list->pos : doc.pos, "\"objects\" must be an array");
+
+  BuiltObjects built;
+  if (const Value* name = doc.find("scene"); name && name->isString()) built.sceneName = name->asString();
+  Reader reader(file);
+  static const char* kKeys[] = {"id",     "name", "parent",     "position", "rotation",
+                                "scale",  "active", "tag", "components", "comment"};
+
+  // Pass 1: every object exists, so references may point forward.
+  for (const Value& entry : list->items()) {
+    if (!entry.isObject()) refuse(file, entry.pos, std::string("an object entry must be an object, found ") + entry.describe());
+    for (const auto& [key, v] : entry.members()) {
+      bool known = false;
+      for (const char* k : kKeys) known |= key == k;
+      if (!known) refuse(file, v.pos, "unknown member '" + key + "' of an object");
+    }
+    std::string name = "Object";
+    if (const Value* n = entry.find("name")) {
+      if (!n->isString()) refuse(file, n->pos, "\"name\" must be a string");
+      name = n->asString();
+    }
+    built.objects.push_back(engine.newStagedObject(name));
+    if (const Value* id = entry.find("id")) {
+      if (!id->isString() || id->asString().empty()) refuse(file, id->pos, "\"id\" must be a non-empty string");
+      if (!reader.ids.emplace(id->asString(), built.objects.back().get()).second)
+        refuse(file, id->pos, "id '" + id->asString() + "' is used twice");
+    }
+  }
+
+  // Pass 2: hierarchy, pose, tag, active flag; then the components of every object.
+  for (size_t i = 0; i < built.objects.size(); ++i) {
+    const Value& entry = list->items()[i];
+    SceneObject& obj = *built.objects[i];
+    if (const Value* p = entry.find("parent"); p && !p->isNull()) {
+      try {
+        SceneObject& parent = reader.resolveObject(*p);
+        if (&parent == &obj || parent.node().isChildOf(obj.node()))
+          refuse(file, p->pos, "parent " + p->asString() + " would make a cycle");
+        obj.node().setParent(&parent.node(), false);
+      } catch (const FieldError& e) {
+        refuse(file, e.pos, std::string("parent: ") + e.what());
+      }
+    }
+    if (const Value* v = entry.find("position")) obj.node().setLocalPosition(readVec3(*v, file, "position"));
+    if (const Value* v = entry.find("rotation"))
+      obj.node().setLocalRotation(Quat::euler(readVec3(*v, file, "rotation")));
+    if (const Value* v = entry.find("scale")) obj.node().setLocalScale(readVec3(*v, file, "scale"));
+    if (const Value* v = entry.find("tag")) {
+      if (!v->isString()) refuse(file, v->pos, "\"tag\" must be a string");
+      obj.setTag(v->asString());
+    }
+    if (const Value* v = entry.find("active")) {
+      if (!v->isBool()) refuse(file, v->pos, "\"active\" must be true or false");
+      obj.setActive(v->asBool());
+    }
+    const Value* comps = entry.find("components");
+    if (!comps) continue;
+    if (!comps->isArray()) refuse(file, comps->pos, "\"components\" must be an array");
+    for (const Value& c : comps->items()) {
+      if (!c.isObject()) refuse(file, c.pos, "a component entry must be an object");
+      const Value* type = c.find("type");
+      if (!type || !type->isString()) refuse(file, c.pos, "a component entry needs a \"type\" string");
+      const TypeInfo* info = TypeRegistry::instance().find(type->asString());
+      if (!info) refuse(file, type->pos, "unknown component type '" + type->asString() + "'");
+      obj.addComponent(info->create());
+    }
+  }
+
+  // Pass 3: fields, now that every component a reference may name exists.
+  for (size_t i = 0; i < built.objects.size(); ++i) {
+    const Value* comps = list->items()[i].find("components");
+    if (!comps) continue;
+    SceneObject& obj = *built.objects[i];
+    for (size_t k = 0; k < comps->items().size(); ++k) {
+      const Value& c = comps->items()[k];
+      Component& comp = *obj.components()[k];
+      Value fields = Value::object();
+      for (const auto& [key, v] : c.members())
+        if (key != "type") fields.members().emplace_back(key, v);
+      try {
+        loadFields(&comp, comp.typeInfo()->fields, fields, comp.typeName() + " on '" + obj.name() + "'", reader);
+      } catch (const FieldError& e) {
+        refuse(file, e.pos, e.what());
+      }
+    }
+  }
+
+  for (auto& o : built.objects)
+    if (!o->node().parent()) built.roots.push_back(o.get());
+  return built;
+}
+
+BuiltObjects readObjects(Engine& engine, const std::string& path) {
+  std::string text, error;
+  if (!files::readText(path, text, error)) throw SceneFileError(error);
+  Value doc;
+  try {
+    doc = parseJson(text);
+  } catch (const JsonError& e) {
+    refuse(path, e.pos, e.what());
+  }
+  return buildObjects(engine, doc, path);
+}
+
+bool loadSceneFile(Engine& engine, const std::string& path, std::string* error) {
+  try {
+    BuiltObjects b = readObjects(engine, path);
+    engine.replaceScene(std::make_unique<Scene>(b.sceneName), std::move(b.objects));
+    return true;
+  } catch (const SceneFileError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+bool addSceneFile(Engine& engine, const std::string& path, std::string* error) {
+  try {
+    BuiltObjects b = readObjects(engine, path);
+    engine.adopt(std::move(b.objects));
+    return true;
+  } catch (const SceneFileError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+// ---- saving ----
+
+namespace {
+
+class Writer : public RefWriter {
+ public:
+  Value objectId(const SceneObject& obj) override {
+    auto it = ids.find(&obj);
+    return it == ids.end() ? Value() : Value::string("#" + it->second);
+  }
+  Value prefabPath(const Prefab& p) override { return Value::string("@" + p.path); }
+  std::map<const SceneObject*, std::string> ids;
+};
+
+Value vec(Vec3 v) { return Value::array({Value::number(v.x), Value::number(v.y), Value::number(v.z)}); }
+
+}  // namespace
+
+Value saveObjects(const std::vector<const SceneObject*>& objects, const std::string& sceneName) {
+  Writer w;
+  for (size_t i = 0; i < objects.size(); ++i) w.ids[objects[i]] = "o" + std::to_string(i);
+  Value list = Value::array();
+  for (const SceneObject* o : objects) {
+    Value e = Value::object();
+    e.set("id", Value::string(w.ids[o]));
+    e.set("name", Value::string(o->name()));
+    if (const Node* p = o->node().parent())
+      if (Value id = w.objectId(p->object()); !id.isNull()) e.set("parent", id);
+    e.set("position", vec(o->node().localPosition()));
+    e.set("rotation", vec(o->node().localEulerAngles()));
+    e.set("scale", vec(o->node().localScale()));
+    if (!o->activeSelf()) e.set("active", Value::boolean(false));
+    if (o->tag() != "Untagged") e.set("tag", Value::string(o->tag()));
+    Value comps = Value::array();
+    for (const auto& c : o->components()) {
+      const TypeInfo* t = c->typeInfo();
+      if (!t || !c->alive()) continue;
+      Value ce = Value::object();
+      ce.set("type", Value::string(t->name));
+      for (const auto& f : t->fields) ce.set(f.name, f.save(c.get(), w));
+      comps.push(std::move(ce));
+    }
+    e.set("components", std::move(comps));
+    list.push(std::move(e));
+  }
+  Value doc = Value::object();
+  if (!sceneName.empty()) doc.set("scene", Value::string(sceneName));
+  doc.set("objects", std::move(list));
+  return doc;
+}
+
+Value saveScene(Engine& engine) {
+  std::vector<const SceneObject*> objs;
+  for (const auto& o : engine.scene().objects())
+    if (o->alive()) objs.push_back(o.get());
+  return saveObjects(objs, engine.scene().name());
+}
+
+bool saveSceneFile(Engine& engine, const std::string& path, std::string* error) {
+  std::string err;
+  if (files::writeAtomic(path, writeJson(saveScene(engine)), err)) return true;
+  if (error) *error = err;
+  return false;
+}
+
+// ---- templates ----
+
+namespace {
+
+struct TemplateCache {
+  std::map<std::string, Value> documents;
+
+  const Value* get(const std::string& path, std::string& error) {
+    std::string key = files::canonical(path);
+    auto it = documents.find(key);
+    if (it != documents.end()) return &it->second;
+    std::string text;
+    if (!files::readText(path, text, error)) return nullptr;
+    try {
+      return &documents.emplace(key, parseJson(text)).first->second;
+    } catch (const JsonError& e) {
+      error = placeText(path, e.pos) + ": " + e.what();
+      return nullptr;
+    }
+  }
+};
+
+Ref<SceneObject> instantiateWith(TemplateCache& cache, Engine& engine, const std::string& path, Vec3 position,
+                                 Quat rotation, std::string* error) {
+  std::string err;
+  const Value* doc = cache.get(path, err);
+  try {
+    if (!doc) throw SceneFileError(err);
+    BuiltObjects b = buildObjects(engine, *doc, path);
+    if (b.roots.empty()) throw SceneFileError(path + ": the template has no objects");
+    for (SceneObject* r : b.roots) {
+      Node& n = r->node();
+      n.setLocalPosition(position + rotation * n.localPosition());
+      n.setLocalRotation(rotation * n.localRotation());
+    }
+    Ref<SceneObject> first(*b.roots.front());
+    engine.adopt(std::move(b.objects));
+    return first;
+  } catch (const SceneFileError& e) {
+    if (error) *error = e.what();
+    engine.log().error(std::string("cannot instantiate template: ") + e.what());
+    return {};
+  }
+}
+
+}  // namespace
+
+void installTemplateLoader(Engine& engine) {
+  auto cache = std::make_shared<TemplateCache>();
+  engine.setInstantiator([cache](Engine& e, const Prefab& p, Vec3 pos, Quat rot) {
+    return instantiateWith(*cache, e, p.path, pos, rot, nullptr);
+  });
+}
+
+Ref<SceneObject> instantiateTemplate(Engine& engine, const std::string& path, Vec3 position, Quat rotation,
+                                     std::string* error) {
+  TemplateCache cache;
+  return instantiateWith(cache, engine, path, position, rotation, error);
+}
+
+}  // namespace cm

@@ -1,0 +1,121 @@
+#include "engine/files/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/files/json.h"
+#include "platform/shape.h"
+#include "platform/ui.h"
+#include "support/headless.h"
+
+namespace cm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("carmech-scenefile-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  test::Headless h;
+  fs::path dir_;
+};
+
+const char* kGood = R"({
+  "scene": "good",
+  "objects": [
+    {"id": "root", "name": "Root", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "Shape", "mesh": 1, "radius": 0.25, "color": [1, 0, 0]}]},
+    {"id": "label", "name": "Label", "parent": "#root", "position": [0, 1, 0], "tag": "piston",
+     "components": [{"type": "Text", "text": "hello"}]},
+    {"id": "btn", "name": "Button", "active": false,
+     "components": [{"type": "Button", "label": "Go",
+                     "onClick": {"target": "#label", "component": "Text", "operation": "none"}}]}
+  ]
+})";
+
+TEST_F(SceneFileTest, LoadsObjectsHierarchyPoseAndFields) {
+  std::string err;
+  ASSERT_TRUE(loadSceneFile(h.engine, write("good.json", kGood), &err)) << err;
+  auto root = h.engine.find("Root");
+  auto label = h.engine.find("Label");
+  ASSERT_TRUE(root && label);
+  EXPECT_EQ(h.engine.scene().name(), "good");
+  EXPECT_EQ(label->node().parent(), &root->node());
+  // The child's local offset (0, 1, 0) is carried by the parent's pose.
+  Vec3 p = label->node().position();
+  EXPECT_NEAR(p.x, 1, 1e-5);
+  EXPECT_NEAR(p.y, 3, 1e-5);
+  EXPECT_NEAR(p.z, 3, 1e-5);
+  EXPECT_EQ(label->tag(), "piston");
+  EXPECT_EQ(label->findComponent<Text>()->text, "hello");
+  EXPECT_EQ(root->findComponent<Shape>()->mesh, Shape::Mesh::Cylinder);
+  EXPECT_FALSE(h.engine.find("Button").valid() && h.engine.find("Button")->activeSelf());
+}
+
+TEST_F(SceneFileTest, RefusedFilesNameThePlaceAndLeaveTheSceneAlone) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* place;    // expected "line:col" in the message
+    const char* message;  // expected part of the message
+  };
+  const Case cases[] = {
+      {"unknown type", R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})", ":1:50",
+       "unknown component type 'Nope'"},
+      {"unknown field", "{\"objects\": [\n  {\"components\": [{\"type\": \"Text\", \"txt\": \"x\"}]}]}", ":2:43",
+       "unknown field 'txt'"},
+      {"wrong kind", "{\"objects\": [\n{\"components\": [{\"type\": \"Text\", \"fontSize\": \"big\"}]}]}", ":2:46",
+       "expected a number, found a string"},
+      {"dangling reference",
+       R"({"objects": [{"components": [{"type": "Button", "onClick": {"target": "#ghost"}}]}]})", ":1:71",
+       "#ghost names no object"},
+      {"truncated", "{\"objects\": [\n  {\"name\": \"A\"", ":2:15", "unexpected end of file inside an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(loadSceneFile(h.engine, write("good.json", kGood)));
+    const size_t before = h.engine.scene().objects().size();
+    std::string path = write("bad.json", c.text), err;
+    EXPECT_FALSE(loadSceneFile(h.engine, path, &err));
+    EXPECT_NE(err.find(path + c.place), std::string::npos) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(h.engine.scene().objects().size(), before);
+    EXPECT_TRUE(h.engine.find("Root").valid());
+  }
+}
+
+TEST_F(SceneFileTest, TemplatesInstantiateAtAPoseWithFreshObjects) {
+  std::string tpl = write("tpl.json", R"({"objects": [
+    {"id": "body", "name": "Body", "position": [0, 0, 1]},
+    {"id": "wheel", "name": "Wheel", "parent": "#body", "position": [1, 0, 0]}]})");
+  Quat turn = Quat::euler(0, 90, 0);
+  auto a = instantiateTemplate(h.engine, tpl, {10, 0, 0}, turn);
+  auto b = instantiateTemplate(h.engine, tpl, {-10, 0, 0}, Quat::identity());
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.tryGet(), b.tryGet());
+  // Root offset (0, 0, 1) turned by +90 degrees about up lands on +x.
+  Vec3 p = a->node().position();
+  EXPECT_NEAR(p.x, 11, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  Vec3 w = a->node().child(0)->position();
+  EXPECT_NEAR(w.x, 11, 1e-5);
+  EXPECT_NEAR(w.z, -1, 1e-5);
+}
+
+}  // namespace
+}  // namespace cm
