@@ -1,0 +1,39 @@
+// Stored settings in a JSON file under the user's config directory
+// ($XDG_CONFIG_HOME/carmech/settings.json, else ~/.config/carmech/settings.json).
+// Writes are atomic. A file that cannot be read as settings is reported,
+// kept aside as settings.json.corrupt-N, and replaced by defaults.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/settings.h"
+
+namespace cm {
+
+class FileSettings : public StoredSettings {
+ public:
+  FileSettings(std::string path, Log& log);
+  ~FileSettings() override;
+
+  // The default location, from the environment.
+  static std::string defaultPath();
+
+  bool hasKey(const std::string& key) const override { return values_.count(key) > 0; }
+  int getInt(const std::string& key, int fallback) const override;
+  void setInt(const std::string& key, int value) override;
+  void save() override;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void load();
+
+  std::string path_;
+  Log& log_;
+  std::map<std::string, int> values_;
+  bool dirty_ = false;
+};
+
+}  // namespace cm

@@ -1,0 +1,84 @@
+#include "engine/files/scene_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene_loading.h"
+#include "support/headless.h"
+
+namespace cm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts a load of scene 1 from its creation hook and records the progress it sees each frame.
+struct Loader : Component {
+  std::shared_ptr<const SceneLoadProgress> op;
+  std::vector<float>* seen = nullptr;
+  void onStart() override { op = world().sceneLoading().loadSceneAsync(1); }
+  void onFrame() override {
+    if (op && seen) seen->push_back(op->progress);
+  }
+};
+
+class SceneRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("carmech-registry-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "index.json")
+        << R"({"scenes": [{"index": 0, "name": "menu", "file": "menu.json"},
+                          {"index": 1, "name": "level", "file": "level.json"}]})";
+    std::ofstream(dir_ / "menu.json") << R"({"objects": [{"name": "Menu"}]})";
+    std::ofstream(dir_ / "level.json") << R"({"scene": "level", "objects": [{"name": "Level"}]})";
+    auto reg = std::make_unique<SceneRegistry>();
+    std::string err;
+    ASSERT_TRUE(reg->addFromIndex((dir_ / "index.json").string(), err)) << err;
+    registry_ = reg.get();
+    h.engine.setSceneLoading(std::move(reg));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  test::Headless h;
+  SceneRegistry* registry_ = nullptr;
+  fs::path dir_;
+};
+
+TEST_F(SceneRegistryTest, LoadsOverSeveralFramesAndSwapsAtTheEndOfAFrame) {
+  std::vector<float> seen;
+  auto& loader = h.object("Menu").addComponent<Loader>();
+  loader.seen = &seen;
+  int frames = 0;
+  while (h.engine.find("Level").valid() == false && frames < 20) {
+    h.frames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(h.engine.find("Level").valid());
+  EXPECT_FALSE(h.engine.find("Menu").valid());
+  EXPECT_EQ(registry_->activeSceneIndex(), 1);
+  EXPECT_EQ(h.engine.scene().name(), "level");
+  // Progress seen by frame hooks rises through several values below 1 before the swap.
+  ASSERT_GE(seen.size(), 3u);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+  EXPECT_LT(seen.back(), 1.0f);
+  EXPECT_EQ(h.errors(), 0);
+}
+
+TEST_F(SceneRegistryTest, AFailedLoadIsReportedAndKeepsTheCurrentScene) {
+  std::ofstream(dir_ / "level.json") << R"({"objects": [{"components": [{"type": "Nope"}]}]})";
+  h.object("Menu");
+  auto op = h.engine.sceneLoading().loadSceneAsync(1);
+  auto missing = h.engine.sceneLoading().loadSceneAsync(7);
+  h.frames(6);
+  EXPECT_TRUE(op->isDone && op->failed);
+  EXPECT_NE(op->error.find("level.json:1:"), std::string::npos) << op->error;
+  EXPECT_TRUE(missing->failed);
+  EXPECT_TRUE(h.engine.find("Menu").valid());
+  EXPECT_EQ(h.errors(), 2);
+}
+
+}  // namespace
+}  // namespace cm
