@@ -17,6 +17,10 @@ constexpr float kSkidSlip = 0.6f;
 constexpr int kSoundWheel = 3;
 }  // namespace
 
+bool tyreSkids(const WheelHit& hit) {
+  return std::fabs(hit.sidewaysSlip) >= kSkidSlip || std::fabs(hit.forwardSlip) >= kSkidSlip;
+}
+
 void particalsystems::onStart() {
   delay = time().time;
 }
@@ -48,7 +52,7 @@ void particalsystems::onFrame() {
     // A wheel in the air neither puffs nor changes the skid sound.
     WheelHit hit;
     if (!wheel.getGroundHit(hit)) continue;
-    if (std::fabs(hit.sidewaysSlip) >= kSkidSlip || std::fabs(hit.forwardSlip) >= kSkidSlip) {
+    if (tyreSkids(hit)) {
       ParticleEmitter& puff = *skidparts[i];
       puff.node().setPosition(hit.point);
       puff.emit(1);

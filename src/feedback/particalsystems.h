@@ -12,6 +12,9 @@
 
 namespace cm {
 
+// A tyre skids when its contact slips 0.6 or more, forwards or sideways.
+bool tyreSkids(const WheelHit& hit);
+
 class particalsystems : public Component {
  public:
   Ref<ParticleEmitter> flame1;

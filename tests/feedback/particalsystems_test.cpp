@@ -80,5 +80,21 @@ TEST_F(Effects, BackfiresComeAtRandomGapsOfAtLeastAFifthOfASecond) {
   EXPECT_GT(*std::max_element(at.begin(), at.end()) - *std::min_element(at.begin(), at.end()), 0.2f);
 }
 
+TEST(TyreSkid, ASlipOfPointSixEitherWayIsASkid) {
+  struct Case {
+    float forward, sideways;
+    bool skids;
+  } cases[] = {
+      {0, 0, false},    {0.59f, 0, false},  {0.6f, 0, true},     {-0.6f, 0, true}, {0, 0.6f, true},
+      {0, -0.6f, true}, {0, -0.59f, false}, {0.5f, 0.5f, false}, {-12, 0, true},   {0.1f, 3, true},
+  };
+  for (const auto& c : cases) {
+    WheelHit hit;
+    hit.forwardSlip = c.forward;
+    hit.sidewaysSlip = c.sideways;
+    EXPECT_EQ(tyreSkids(hit), c.skids) << c.forward << ", " << c.sideways;
+  }
+}
+
 }  // namespace
 }  // namespace cm
