@@ -11,8 +11,10 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/joints.h"
+#include "engine/physics/ray_cast.h"
 #include "engine/physics/rigidbody_impl.h"
 #include "engine/physics/wheel_impl.h"
+#include "engine/physics/wheel_solver.h"
 #include "platform/scene_object.h"
 
 namespace cm {
@@ -61,23 +63,6 @@ class StepWorld : public btDiscreteDynamicsWorld {
     getSolverInfo().m_timeStep = h;
     solveConstraints(getSolverInfo());
   }
-};
-
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to, int skip)
-      : ClosestRayResultCallback(from, to), skipAssembly(skip) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (isTrigger(o)) return false;
-    if (skipAssembly >= 0 && o->getUserIndex() == skipAssembly) return false;
-    return ClosestRayResultCallback::needsCollision(proxy);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-  }
-  int skipAssembly;
-  int child = -1;
 };
 
 int depthOf(const Node& n) {
@@ -173,6 +158,9 @@ void PhysicsWorld::remove(RigidbodyImpl& b) {
     if (o->mount.carrier == &b) o->mount.carrier = nullptr;
   for (WheelImpl* w : wheels_)
     if (w->owner == &b) w->owner = nullptr;
+  wheelGroups_.erase(
+      std::remove_if(wheelGroups_.begin(), wheelGroups_.end(), [&](const auto& g) { return g.first == &b; }),
+      wheelGroups_.end());
   for (ColliderImpl* c : colliders_)
     if (c->owner == &b) c->owner = nullptr;
   b.colliders.clear();
@@ -212,6 +200,7 @@ void PhysicsWorld::add(WheelImpl& w) {
 
 void PhysicsWorld::remove(WheelImpl& w) {
   removeFrom(wheels_, w);
+  for (auto& g : wheelGroups_) removeFrom(g.second, w);
   w.world = nullptr;
   w.owner = nullptr;
 }
@@ -339,9 +328,15 @@ void PhysicsWorld::rebuild() {
     s->mount.axisInertia = std::max(aboutCom + s->mass * perp.length2(), 1e-6f);
   }
 
+  wheelGroups_.clear();
   for (WheelImpl* wh : wheels_) {
     wh->owner = findOwner(wh->node());
-    if (wh->owner) wh->mountInBody = nodeWorld(wh->owner->node()).inverse() * nodeWorld(wh->node());
+    if (!wh->owner) continue;
+    wh->mountInBody = nodeWorld(wh->owner->node()).inverse() * nodeWorld(wh->node());
+    auto g = std::find_if(wheelGroups_.begin(), wheelGroups_.end(),
+                          [&](const auto& e) { return e.first == wh->owner; });
+    if (g == wheelGroups_.end()) g = wheelGroups_.insert(wheelGroups_.end(), {wh->owner, {}});
+    g->second.push_back(wh);
   }
 }
 
@@ -670,17 +665,22 @@ void PhysicsWorld::deliverTriggerEntries(Engine& engine) {
 }
 
 bool PhysicsWorld::raycast(const btVector3& from, const btVector3& to, int skipAssembly, RayHit& out) const {
-  RayCallback cb(from, to, skipAssembly);
-  parts_->world.rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  out.point = toVec3(cb.m_hitPointWorld);
-  out.normal = toVec3(cb.m_hitNormalWorld.normalized());
-  out.distance = cb.m_closestHitFraction * (to - from).length();
-  out.object = cb.m_collisionObject;
-  out.collider = colliderOf(cb.m_collisionObject, cb.child);
+  RayResult r;
+  auto skip = [skipAssembly](const btCollisionObject* o) {
+    return isTrigger(o) || (skipAssembly >= 0 && o->getUserIndex() == skipAssembly);
+  };
+  if (!castRay(parts_->world, from, to, skip, r)) return false;
+  out.point = toVec3(from.lerp(to, r.fraction));
+  out.normal = toVec3(r.normal);
+  out.distance = r.fraction * (to - from).length();
+  out.object = r.object;
+  out.collider = colliderOf(r.object, r.child);
   return true;
 }
 
-void PhysicsWorld::solveWheels(float) {}
+void PhysicsWorld::solveWheels(float h) {
+  for (auto& [body, wheels] : wheelGroups_)
+    if (body->dynamic()) cm::solveWheels(*this, *body, wheels, h, wheelIterations);
+}
 
 }  // namespace cm

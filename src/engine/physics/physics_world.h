@@ -98,6 +98,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<ColliderImpl*> colliders_;
   std::vector<WheelImpl*> wheels_;
   std::vector<JointImpl*> joints_;
+  std::vector<std::pair<RigidbodyImpl*, std::vector<WheelImpl*>>> wheelGroups_;  // wheels by carrying body
   bool dirty_ = false;
   float stepLength_ = 0;  // dt of the engine step in progress
   // Trigger pairs overlapping after the last step: (trigger, other).

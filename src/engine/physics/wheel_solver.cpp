@@ -1,0 +1,252 @@
+#include "engine/physics/wheel_solver.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody_impl.h"
+#include "engine/physics/wheel_impl.h"
+
+namespace cm {
+
+namespace {
+
+// Friction curve value at |slip|: zero tangent at both knots (smoothstep), flat beyond.
+float curveValue(const FrictionCurve& c, float slip) {
+  auto smooth = [](float t) { return t * t * (3 - 2 * t); };
+  const float s = std::fabs(slip);
+  float v;
+  if (c.extremumSlip <= 0 || s >= c.asymptoteSlip) {
+    v = s >= c.asymptoteSlip ? c.asymptoteValue : c.extremumValue;
+  } else if (s <= c.extremumSlip) {
+    v = c.extremumValue * smooth(s / c.extremumSlip);
+  } else {
+    float t = (s - c.extremumSlip) / std::max(c.asymptoteSlip - c.extremumSlip, 1e-6f);
+    v = c.extremumValue + (c.asymptoteValue - c.extremumValue) * smooth(t);
+  }
+  return std::max(v * c.stiffness, 0.0f);
+}
+
+// The grip available to the velocity constraint: the peak while the tyre holds,
+// the curve's value once it slides.
+float gripCap(const FrictionCurve& c, float lastSlip) {
+  if (std::fabs(lastSlip) <= c.extremumSlip) return std::max(c.extremumValue * c.stiffness, 0.0f);
+  return curveValue(c, lastSlip);
+}
+
+struct Contact {
+  WheelImpl* w;
+  btVector3 rel;           // application point from the centre of mass
+  btVector3 n, fwd, side;  // ground normal, rolling and sideways directions on the ground
+  btVector3 groundVel{0, 0, 0};
+  RigidbodyImpl* groundBody = nullptr;
+  float invN, invF, invS;  // inverse effective masses of the body at the point
+  float softMass, softBias, gamma;
+  float stopBias = 0;
+  bool stop = false;
+  float lamN = 0, lamStop = 0, lamF = 0, lamS = 0, lamB = 0;
+  float muF, muS;
+  float invI, R, brakeMax;
+};
+
+}  // namespace
+
+void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vector<WheelImpl*>& wheels,
+                 float h, int iterations) {
+  btRigidBody& rb = *car.body;
+  btVector3 v = rb.getLinearVelocity();
+  btVector3 w = rb.getAngularVelocity();
+  const float invM = rb.getInvMass();
+  const btMatrix3x3& invI = rb.getInvInertiaTensorWorld();
+  const btVector3 com = rb.getWorldTransform().getOrigin();
+  const btTransform carNode = car.nodePose();
+
+  auto invMassAt = [&](const btVector3& r, const btVector3& d) {
+    btVector3 rd = r.cross(d);
+    return invM + rd.dot(invI * rd);
+  };
+  auto velAt = [&](const btVector3& r) { return v + w.cross(r); };
+  auto push = [&](const btVector3& r, const btVector3& impulse) {
+    v += impulse * invM;
+    w += invI * r.cross(impulse);
+  };
+
+  std::array<Contact, 8> small;
+  std::vector<Contact> large;
+  Contact* contacts = small.data();
+  if (wheels.size() > small.size()) {
+    large.resize(wheels.size());
+    contacts = large.data();
+  }
+  int count = 0;
+
+  for (WheelImpl* wh : wheels) {
+    const float R = std::max(wh->radius, 1e-3f);
+    const float s = std::max(wh->suspensionDistance, 0.0f);
+    const float I = std::max(wh->inertia(), 1e-4f);
+    const btTransform mount = carNode * wh->mountInBody;
+    const btMatrix3x3& B = mount.getBasis();
+    const btVector3 up = B.getColumn(1);
+    const btVector3 fwd0 = B.getColumn(2);
+    const btVector3 fwd = quatRotate(btQuaternion(up, wh->steerAngle * kDeg2Rad), fwd0);
+    const btVector3 top = mount * toBt(wh->center);
+
+    wh->omega += wh->motorTorque * h / I;
+    const float brakeMax = std::max(wh->brakeTorque, 0.0f) * h;
+
+    RayHit ray;
+    if (!world.raycast(top, top - up * (s + R), car.assembly, ray)) {
+      // In the air: the wheel spins under its torques alone; the brake stops it but never reverses it.
+      const float dw = brakeMax / I;
+      wh->omega = std::fabs(wh->omega) <= dw ? 0.0f : wh->omega - std::copysign(dw, wh->omega);
+      wh->grounded = false;
+      wh->length = s;
+      wh->hit = WheelHit{};
+      wh->suspensionImpulse = wh->stopImpulse = wh->forwardImpulse = wh->sideImpulse = wh->brakeImpulse = 0;
+      continue;
+    }
+
+    Contact& c = contacts[count++];
+    c = Contact{};
+    c.w = wh;
+    c.R = R;
+    c.invI = 1.0f / I;
+    c.brakeMax = brakeMax;
+    const float L = ray.distance - R;
+    const float pen = std::max(-L, 0.0f);
+    wh->length = std::clamp(L, 0.0f, s);
+    const float compression = s - wh->length;
+    c.n = toBt(ray.normal);
+    btVector3 fg = fwd - c.n * fwd.dot(c.n);
+    if (fg.length2() < 1e-8f) fg = c.n.cross(B.getColumn(0)) * -1.0f;
+    c.fwd = fg.normalized();
+    c.side = c.n.cross(c.fwd);
+    const btVector3 point = toBt(ray.point) + up * wh->forceAppPointDistance;
+    c.rel = point - com;
+    c.invN = invMassAt(c.rel, c.n);
+    c.invF = invMassAt(c.rel, c.fwd);
+    c.invS = invMassAt(c.rel, c.side);
+
+    // The ground may be a moving body.
+    if (ray.collider && ray.collider->owner && ray.collider->owner->dynamic()) {
+      c.groundBody = ray.collider->owner;
+      c.groundVel = c.groundBody->pointVelocity(point);
+    }
+
+    // Spring and damper as a soft constraint: implicit in both, so stable at any step.
+    const float k = std::max(wh->spring, 0.0f), d = std::max(wh->damper, 0.0f);
+    const float kd = d + h * k;
+    const float C = -(compression - std::clamp(wh->targetPosition, 0.0f, 1.0f) * s);
+    if (kd > 0) {
+      c.gamma = 1.0f / (h * kd);
+      c.softBias = (h * k / kd) / h * C;
+      c.softMass = 1.0f / (c.invN + c.gamma);
+    }
+    if (pen > 0 || compression >= s) {
+      c.stop = true;
+      c.stopBias = -0.2f * pen / h;
+    }
+    c.muF = gripCap(wh->forwardFriction, wh->hit.forwardSlip);
+    c.muS = gripCap(wh->sidewaysFriction, wh->hit.sidewaysSlip);
+
+    // Warm start from the last step's impulses.
+    const float scale = wh->lastStep > 0 ? h / wh->lastStep : 0.0f;
+    c.lamN = wh->suspensionImpulse * scale;
+    c.lamStop = c.stop ? wh->stopImpulse * scale : 0.0f;
+    const float capN = c.lamN + c.lamStop;
+    c.lamF = std::clamp(wh->forwardImpulse * scale, -c.muF * capN, c.muF * capN);
+    c.lamS = std::clamp(wh->sideImpulse * scale, -c.muS * capN, c.muS * capN);
+    c.lamB = std::clamp(wh->brakeImpulse * scale, -brakeMax, brakeMax);
+    push(c.rel, c.n * capN + c.fwd * c.lamF + c.side * c.lamS);
+    wh->omega += (c.lamB - c.lamF * R) * c.invI;
+
+    wh->hit.point = ray.point;
+    wh->hit.normal = ray.normal;
+    wh->hit.collider = Ref<Collider>(ray.collider);
+    wh->ground = ray.object;
+  }
+
+  for (int it = 0; it < iterations; ++it) {
+    for (int i = 0; i < count; ++i) {
+      Contact& c = contacts[i];
+      WheelImpl& wh = *c.w;
+      const btVector3 rv = velAt(c.rel) - c.groundVel;
+      if (c.gamma > 0) {
+        float dl = -c.softMass * (rv.dot(c.n) + c.softBias + c.gamma * c.lamN);
+        float nl = std::max(c.lamN + dl, 0.0f);
+        push(c.rel, c.n * (nl - c.lamN));
+        c.lamN = nl;
+      }
+      if (c.stop) {
+        float dl = -(velAt(c.rel) - c.groundVel).dot(c.n) - c.stopBias;
+        float nl = std::max(c.lamStop + dl / c.invN, 0.0f);
+        push(c.rel, c.n * (nl - c.lamStop));
+        c.lamStop = nl;
+      }
+      const float capN = c.lamN + c.lamStop;
+      {
+        float cdot = (velAt(c.rel) - c.groundVel).dot(c.fwd) - wh.omega * c.R;
+        float dl = -cdot / (c.invF + c.R * c.R * c.invI);
+        float nl = std::clamp(c.lamF + dl, -c.muF * capN, c.muF * capN);
+        push(c.rel, c.fwd * (nl - c.lamF));
+        wh.omega -= (nl - c.lamF) * c.R * c.invI;
+        c.lamF = nl;
+      }
+      // Brake, after the tyre so that a held wheel ends each step at exactly 0:
+      // drives the spin towards 0 with at most brakeTorque·h.
+      {
+        const float hold = c.lamB - wh.omega / c.invI;
+        if (hold >= -c.brakeMax && hold <= c.brakeMax) {
+          wh.omega = 0;
+          c.lamB = hold;
+        } else {
+          float nl = std::clamp(hold, -c.brakeMax, c.brakeMax);
+          wh.omega += (nl - c.lamB) * c.invI;
+          c.lamB = nl;
+        }
+      }
+      {
+        float cdot = (velAt(c.rel) - c.groundVel).dot(c.side);
+        float nl = std::clamp(c.lamS - cdot / c.invS, -c.muS * capN, c.muS * capN);
+        push(c.rel, c.side * (nl - c.lamS));
+        c.lamS = nl;
+      }
+    }
+  }
+
+  rb.setLinearVelocity(v);
+  rb.setAngularVelocity(w);
+
+  for (int i = 0; i < count; ++i) {
+    Contact& c = contacts[i];
+    WheelImpl& wh = *c.w;
+    const btVector3 rv = velAt(c.rel) - c.groundVel;
+    wh.grounded = true;
+    wh.hit.forwardDir = toVec3(c.fwd);
+    wh.hit.sidewaysDir = toVec3(c.side);
+    wh.hit.force = (c.lamN + c.lamStop) / h;
+    wh.hit.forwardSlip = wh.omega * c.R - rv.dot(c.fwd);
+    wh.hit.sidewaysSlip = rv.dot(c.side);
+    wh.suspensionImpulse = c.lamN;
+    wh.stopImpulse = c.lamStop;
+    wh.forwardImpulse = c.lamF;
+    wh.sideImpulse = c.lamS;
+    wh.brakeImpulse = c.lamB;
+    if (c.groundBody) {
+      btVector3 impulse = c.n * (c.lamN + c.lamStop) + c.fwd * c.lamF + c.side * c.lamS;
+      btRigidBody& g = *c.groundBody->body;
+      g.applyImpulse(-impulse, com + c.rel - g.getWorldTransform().getOrigin());
+    }
+  }
+  for (WheelImpl* wh : wheels) {
+    wh->spinAngle = std::remainder(wh->spinAngle + wh->omega * h, 2 * kPi);
+    wh->lastStep = h;
+  }
+}
+
+}  // namespace cm

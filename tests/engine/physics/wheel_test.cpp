@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "support/test_car.h"
+#include "support/test_track.h"
+
+namespace cm {
+namespace {
+
+constexpr float kG = 9.81f;
+
+float compression(const WheelImpl& w) {
+  return w.suspensionDistance - w.length;
+}
+
+float roadRpm(float speed, float radius) {
+  return speed / (2 * kPi * radius) * 60;
+}
+
+struct Track : ::testing::Test {
+  test::Headless h;
+  void SetUp() override { test::buildTestTrack(h); }
+};
+
+// The static compression is the target point plus the load (m·g/4 with the
+// centre of mass in the middle) over the spring rate; afterwards the parked
+// car does not creep or shake, at every step length.
+TEST_F(Track, SettlesAtTheCompressionItsSpringsPredictAndStaysPut) {
+  for (float dt : {0.004f, 0.02f, 0.04f}) {
+    SCOPED_TRACE(dt);
+    test::Headless h;
+    h.engine.time().fixedDeltaTime = dt;
+    test::buildTestTrack(h);
+    test::TestCar car = test::buildTestCar(h, {0, 0, 0});
+    h.seconds(3, dt);
+    const float expected =
+        car.spec.targetPosition * car.spec.suspensionDistance + car.spec.mass * kG / 4 / car.spec.spring;
+    for (WheelImpl* w : car.wheels) {
+      EXPECT_TRUE(w->isGrounded());
+      EXPECT_NEAR(compression(*w), expected, 0.1f * expected);
+    }
+    const Vec3 start = car.position();
+    h.seconds(10, dt);
+    EXPECT_LT(distance(start, car.position()), 0.01f);
+    EXPECT_LT(car.body->angularVelocity().length(), 1e-3f);
+  }
+}
+
+TEST_F(Track, HeldByItsBrakesOnATenDegreeSlope) {
+  for (float dt : {0.01f, 0.02f, 0.04f}) {
+    SCOPED_TRACE(dt);
+    test::Headless h;
+    h.engine.time().fixedDeltaTime = dt;
+    test::buildTestTrack(h);
+    // Facing uphill, pitched with the slope.
+    test::TestCar car =
+        test::buildTestCar(h, test::TestTrack::slopePoint(20), 0, {}, -test::TestTrack::slopeDegrees);
+    car.brake(2000);
+    h.seconds(3, dt);
+    const Vec3 start = car.position();
+    h.seconds(10, dt);
+    EXPECT_LT(distance(start, car.position()), 0.01f);
+    for (WheelImpl* w : car.wheels) EXPECT_EQ(w->rpm(), 0);
+  }
+}
+
+// Two driven wheels with torque T push the car with 2T/r, shared by the body
+// and the four wheels' inertia; while the tyres hold, wheel rpm is road rpm.
+TEST_F(Track, MotorTorqueAcceleratesAtTwoTOverRMAndWheelsRollAtRoadSpeed) {
+  test::TestCar car = test::buildTestCar(h, {0, 0, -50});
+  h.seconds(2, 0.02f);
+  const float T = 400;
+  car.drive(T);
+  h.seconds(2, 0.02f);
+  const float a = car.forwardSpeed() / 2;
+  EXPECT_NEAR(a, 2 * T / (car.spec.radius * car.spec.mass), 0.05f * a);
+  for (WheelImpl* w : car.wheels) {
+    EXPECT_NEAR(w->rpm(), roadRpm(car.forwardSpeed(), w->radius), 0.03f * w->rpm());
+    WheelHit hit;
+    ASSERT_TRUE(w->getGroundHit(hit));
+    EXPECT_LT(std::fabs(hit.forwardSlip), 0.6f);
+  }
+  // The wheel's pose turns the way it rolls: about the car's right axis, top towards forward.
+  Vec3 p0, p1;
+  Quat r0, r1;
+  car.wheels[0]->getWorldPose(p0, r0);
+  h.frames(1, 0.02f);
+  car.wheels[0]->getWorldPose(p1, r1);
+  Quat turn = r1 * r0.inverse();
+  Vec3 axis = Vec3{turn.x, turn.y, turn.z} * (turn.w < 0 ? -1.0f : 1.0f);
+  EXPECT_GT(dot(axis, car.object->node().right()), 0);
+}
+
+// Locked wheels slide at the friction curve's asymptote: deceleration μ·g.
+TEST_F(Track, StrongBrakesLockTheWheelsAndStopAtMuG) {
+  test::TestCar car = test::buildTestCar(h, {0, 0, -100});
+  h.seconds(2, 0.02f);
+  car.body->setVelocity({0, 0, 20});
+  h.seconds(0.5f, 0.02f);
+  const float v0 = car.forwardSpeed();
+  car.brake(5000);
+  h.frames(25, 0.02f);
+  for (WheelImpl* w : car.wheels) {
+    EXPECT_EQ(w->rpm(), 0);
+    WheelHit hit;
+    ASSERT_TRUE(w->getGroundHit(hit));
+    EXPECT_LE(hit.forwardSlip, -0.6f);
+  }
+  const float mu = car.spec.forwardFriction.asymptoteValue;
+  EXPECT_NEAR((v0 - car.forwardSpeed()) / 0.5f, mu * kG, 0.1f * mu * kG);
+  h.seconds(5, 0.02f);
+  EXPECT_LT(std::fabs(car.forwardSpeed()), 0.01f);
+  // Stopped under brake torque: rpm stays exactly 0, no oscillation.
+  for (int f = 0; f < 50; ++f) {
+    h.frames(1, 0.02f);
+    for (WheelImpl* w : car.wheels) ASSERT_EQ(w->rpm(), 0);
+  }
+}
+
+TEST_F(Track, BrakeStopsASpinningWheelButNeverReversesIt) {
+  test::TestCar car = test::buildTestCar(h, {0, 0, 0});
+  car.object->node().setPosition({0, 5, 0});
+  car.body->useGravity = false;
+  car.body->setVelocity({});
+  h.frames(1, 0.02f);
+  WheelImpl& w = *car.wheels[2];
+  EXPECT_FALSE(w.isGrounded());
+  // In the air a wheel spins up under motor torque alone: Δω = T·t / I.
+  w.motorTorque = 100;
+  h.seconds(1, 0.02f);
+  EXPECT_NEAR(w.omega, 100 * 1.0f / w.inertia(), 0.03f * w.omega);
+  w.motorTorque = 0;
+  const float spinning = w.omega;
+  w.brakeTorque = 0.5f * spinning * w.inertia() / 0.02f;  // takes two steps to stop it
+  h.frames(1, 0.02f);
+  EXPECT_NEAR(w.omega, spinning / 2, 1e-3f * spinning);
+  h.frames(3, 0.02f);
+  EXPECT_EQ(w.omega, 0);
+}
+
+TEST_F(Track, ASteeredCarTurnsAndHardCorneringSlipsSideways) {
+  test::TestCar car = test::buildTestCar(h, {0, 0, -60});
+  h.seconds(2, 0.02f);
+  car.body->setVelocity({0, 0, 8});
+  h.seconds(0.5f, 0.02f);
+  car.steer(15);  // to the right
+  h.seconds(1, 0.02f);
+  EXPECT_GT(car.position().x, 0.5f);
+  EXPECT_GT(car.body->angularVelocity().y, 0.1f);  // +y turns forward towards right
+
+  test::TestCar fast = test::buildTestCar(h, {-60, 0, -60});
+  h.seconds(2, 0.02f);
+  fast.body->setVelocity({0, 0, 25});
+  h.seconds(0.3f, 0.02f);
+  fast.steer(35);
+  float maxSide = 0;
+  for (int f = 0; f < 30; ++f) {
+    h.frames(1, 0.02f);
+    for (WheelImpl* w : fast.wheels) {
+      WheelHit hit;
+      if (w->getGroundHit(hit)) maxSide = std::max(maxSide, std::fabs(hit.sidewaysSlip));
+    }
+  }
+  EXPECT_GE(maxSide, 0.6f);
+}
+
+TEST_F(Track, ALiftedWheelIsNotGroundedAndHangsAtFullTravel) {
+  test::TestCar car = test::buildTestCar(h, {0, 0, 0});
+  h.seconds(2, 0.02f);
+  car.object->node().setPosition(car.position() + Vec3{0, 2, 0});
+  h.frames(1, 0.02f);
+  for (WheelImpl* w : car.wheels) {
+    EXPECT_FALSE(w->isGrounded());
+    WheelHit hit;
+    EXPECT_FALSE(w->getGroundHit(hit));
+    Vec3 p;
+    Quat r;
+    w->getWorldPose(p, r);
+    EXPECT_NEAR(w->node().position().y - p.y, w->suspensionDistance, 1e-4f);
+  }
+}
+
+TEST_F(Track, SameInputsGiveTheSameDriveBitForBit) {
+  auto run = [] {
+    test::Headless h;
+    test::buildTestTrack(h);
+    test::TestCar car = test::buildTestCar(h, {test::TestTrack::bumpsX, 0, 0});
+    std::vector<float> out;
+    car.drive(600);
+    for (int f = 0; f < 300; ++f) {
+      car.steer(f > 150 ? 20.0f : 0.0f);
+      h.frames(1, 1.0f / 60);
+      Vec3 p = car.position();
+      out.insert(out.end(), {p.x, p.y, p.z, car.wheels[0]->rpm(), car.wheels[2]->hit.forwardSlip});
+    }
+    return out;
+  };
+  std::vector<float> a = run(), b = run();
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
+}
+
+}  // namespace
+}  // namespace cm
