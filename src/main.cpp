@@ -1,15 +1,43 @@
 // carmech: the car-mechanics simulator's program.
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <iostream>
+
+#include "engine/program.h"
+
+#ifdef CARMECH_HAVE_DESKTOP
+#include "desktop/desktop_app.h"
+#endif
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("carmech %s\n", CARMECH_VERSION);
-      return 0;
-    }
+  cm::ProgramOptions options;
+  std::string error;
+  if (!cm::parseOptions(argc, argv, options, error)) {
+    std::cerr << "carmech: " << error << "\n" << cm::usageText();
+    return 2;
   }
-  std::printf("usage: carmech [--help] [--version]\n");
-  return 0;
+  if (options.help) {
+    std::cout << cm::usageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "carmech " << CARMECH_VERSION << "\n";
+    return 0;
+  }
+  if (options.headless) return cm::runHeadless(options, std::cout, std::cerr);
+#ifdef CARMECH_HAVE_DESKTOP
+  cm::Engine engine;
+  engine.log().setSink([](const cm::LogEntry& e) { std::cout << e.message << '\n'; });
+  cm::setUpEngine(engine, options);
+  cm::desktop::DesktopOptions desk;
+  desk.screenshotPath = options.screenshot;
+  desk.screenshotFrames = options.screenshotFrames;
+  return cm::desktop::runDesktop(engine, desk, [&](cm::Engine& e) {
+    std::string err;
+    if (cm::openFirstScene(e, options, err)) return true;
+    std::cerr << "carmech: " << err << '\n';
+    return false;
+  });
+#else
+  std::cerr << "carmech: this build has no window (configure with the desktop preset); use --headless\n";
+  return 2;
+#endif
 }

@@ -1,0 +1,129 @@
+#include "engine/program.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "engine/audio/wav.h"
+#include "engine/files/file_io.h"
+#include "engine/files/scene_file.h"
+#include "engine/files/scene_registry.h"
+#include "engine/files/settings_file.h"
+
+namespace cm {
+
+std::string usageText() {
+  return "usage: carmech [options]\n"
+         "  (no options)              open the simulator in a window\n"
+         "  --scene FILE              open this scene file instead of the main menu\n"
+         "  --headless                run without a window or sound card\n"
+         "  --frames N                headless: frames to run (default 600)\n"
+         "  --dt S                    headless: seconds per frame (default 1/60)\n"
+         "  --wav FILE                headless: write the sound to a WAV file\n"
+         "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
+         "  --screenshot-frames N     frames before the screenshot (default 120)\n"
+         "  --settings FILE           stored settings file (default: the user's config directory)\n"
+         "  --version                 print the version\n"
+         "  --help                    print this text\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    auto number = [&](auto& out, bool integer) {
+      std::string v;
+      if (!value(v)) return false;
+      char* end = nullptr;
+      double d = std::strtod(v.c_str(), &end);
+      if (end == v.c_str() || *end != '\0' || !(d > 0) || (integer && d != static_cast<long>(d))) {
+        error = a + " needs a positive " + (integer ? "whole number" : "number") + ", not '" + v + "'";
+        return false;
+      }
+      out = static_cast<std::remove_reference_t<decltype(out)>>(d);
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--wav") {
+      if (!value(o.wavPath)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--settings") {
+      if (!value(o.settingsPath)) return false;
+    } else if (a == "--frames") {
+      if (!number(o.frames, true)) return false;
+    } else if (a == "--screenshot-frames") {
+      if (!number(o.screenshotFrames, true)) return false;
+    } else if (a == "--dt") {
+      if (!number(o.dt, false)) return false;
+    } else {
+      error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string contentDirectory() {
+  const char* env = std::getenv("CARMECH_CONTENT");
+  return env && *env ? env : CARMECH_CONTENT_DIR;
+}
+
+void setUpEngine(Engine& engine, const ProgramOptions& o) {
+  engine.setSettings(std::make_unique<FileSettings>(
+      o.settingsPath.empty() ? FileSettings::defaultPath() : o.settingsPath, engine.log()));
+  auto registry = std::make_unique<SceneRegistry>();
+  std::string index = contentDirectory() + "/scenes/index.json", error;
+  if (files::exists(index) && !registry->addFromIndex(index, error)) engine.log().error(error);
+  engine.setSceneLoading(std::move(registry));
+  installTemplateLoader(engine);
+}
+
+bool openFirstScene(Engine& engine, const ProgramOptions& o, std::string& error) {
+  if (!o.scene.empty()) return loadSceneFile(engine, o.scene, &error);
+  auto progress = engine.sceneLoading().loadSceneAsync(0);
+  // The first scene loads before the first displayed frame.
+  for (int i = 0; i < 16 && !progress->isDone; ++i) engine.engineSceneLoading().endOfFrame(engine);
+  if (progress->failed) error = progress->error;
+  return progress->isDone && !progress->failed;
+}
+
+int runHeadless(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
+  Engine engine;
+  engine.log().setSink([&out](const LogEntry& e) {
+    out << (e.level == LogLevel::Log ? "" : std::string(toString(e.level)) + ": ") << e.message << '\n';
+  });
+  setUpEngine(engine, o);
+  std::string error;
+  if (!openFirstScene(engine, o, error)) {
+    err << "carmech: " << error << '\n';
+    return 1;
+  }
+  SoundRecorder recorder;
+  for (int i = 0; i < o.frames; ++i) {
+    engine.frame(o.dt);
+    if (!o.wavPath.empty()) recorder.captureFrame(engine);
+  }
+  if (!o.wavPath.empty() && !recorder.save(o.wavPath, error)) {
+    err << "carmech: " << error << '\n';
+    return 1;
+  }
+  out << "ran " << o.frames << " frames, " << engine.time().time << " s of game time, "
+      << engine.log().count(LogLevel::Error) << " errors\n";
+  return 0;
+}
+
+}  // namespace cm

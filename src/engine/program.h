@@ -1,0 +1,43 @@
+// The carmech program's options and its headless run. main() parses the
+// command line here and either runs headless or hands over to the desktop.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace cm {
+
+struct ProgramOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string scene;       // a scene file to open instead of the scene registry's scene 0
+  int frames = 600;        // headless frames to run
+  float dt = 1.0f / 60.0f;  // headless frame duration, seconds
+  std::string wavPath;     // headless: write the mixed sound here
+  std::string screenshot;  // desktop: write a PNG of the last frame and quit
+  int screenshotFrames = 120;
+  std::string settingsPath;  // defaults to the user's config directory
+};
+
+// Parses the command line; false with a message in `error` on a bad option.
+bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
+std::string usageText();
+
+// Installs what a program's engine needs: the settings file, the scene
+// registry (content/scenes/index.json) and the template loader.
+void setUpEngine(Engine& engine, const ProgramOptions& options);
+// Opens the scene the options name, or scene 0; false with `error` when it cannot.
+bool openFirstScene(Engine& engine, const ProgramOptions& options, std::string& error);
+
+// Loads the scene file, runs the frames and prints the log to `out`.
+// Returns the exit code: 0, or 1 for a refused scene file or output error.
+int runHeadless(const ProgramOptions& options, std::ostream& out, std::ostream& err);
+
+// The content folder: $CARMECH_CONTENT, else the source tree's content/.
+std::string contentDirectory();
+
+}  // namespace cm

@@ -1,0 +1,128 @@
+// Every registered component type round-trips through scene data using its
+// one registration table: each field set to a value other than its default
+// survives save and load into a fresh component.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/reflect.h"
+#include "support/headless.h"
+
+namespace cm {
+namespace {
+
+// One object that carries a component of every registered type, so that any
+// reference field can point somewhere valid.
+class Refs : public RefReader, public RefWriter {
+ public:
+  explicit Refs(SceneObject& target) : target_(target) {}
+  SceneObject& resolveObject(const Value& v) override {
+    if (!v.isString() || v.asString() != "#target") throw FieldError("unexpected reference", v.pos);
+    return target_;
+  }
+  Prefab resolvePrefab(const Value& v) override { return Prefab{v.asString().substr(1)}; }
+  Value objectId(const SceneObject& o) override {
+    return &o == &target_ ? Value::string("#target") : Value();
+  }
+  Value prefabPath(const Prefab& p) override { return Value::string("@" + p.path); }
+
+ private:
+  SceneObject& target_;
+};
+
+bool startsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+
+// A value of the same shape as `v` but different from it; null when the field cannot be varied generically.
+Value vary(const Value& v, const std::string& type) {
+  switch (v.kind()) {
+    case Value::Kind::Bool: return Value::boolean(!v.asBool());
+    case Value::Kind::Number: return Value::number(v.asNumber() + 1);
+    case Value::Kind::String: return Value::string(v.asString() + "x");
+    case Value::Kind::Object: {
+      Value o = Value::object();
+      for (const auto& [k, m] : v.members()) o.set(k, vary(m, ""));
+      return o;
+    }
+    case Value::Kind::Array: {
+      if (!v.items().empty()) {
+        Value a = Value::array();
+        for (const auto& e : v.items()) a.push(e.isNumber() ? Value::number(e.asNumber() * 0.5 + 0.25) : vary(e, ""));
+        return a;
+      }
+      const std::string elem = startsWith(type, "array of ") ? type.substr(9) : "";
+      if (startsWith(elem, "reference")) return Value::array({Value::string("#target"), Value::string("#target")});
+      if (elem == "float" || elem == "int") return Value::array({Value::number(2), Value::number(3)});
+      if (elem == "bool") return Value::array({Value::boolean(true)});
+      if (elem == "string") return Value::array({Value::string("x")});
+      if (startsWith(elem, "vector")) return Value::array({Value::array({Value::number(1), Value::number(2), Value::number(3)})});
+      return Value();
+    }
+    case Value::Kind::Null:
+      if (startsWith(type, "reference")) return Value::string("#target");
+      if (startsWith(type, "template")) return Value::string("@cars/some.json");
+      return Value();
+  }
+  return Value();
+}
+
+// Equal up to 32-bit float rounding.
+bool close(const Value& a, const Value& b) {
+  if (a.isNumber() && b.isNumber())
+    return std::fabs(a.asNumber() - b.asNumber()) <= 1e-6 * std::max(1.0, std::fabs(a.asNumber()));
+  if (a.kind() != b.kind()) return false;
+  if (a.isArray()) {
+    if (a.items().size() != b.items().size()) return false;
+    for (size_t i = 0; i < a.items().size(); ++i)
+      if (!close(a.items()[i], b.items()[i])) return false;
+    return true;
+  }
+  if (a.isObject()) {
+    if (a.members().size() != b.members().size()) return false;
+    for (size_t i = 0; i < a.members().size(); ++i)
+      if (a.members()[i].first != b.members()[i].first || !close(a.members()[i].second, b.members()[i].second))
+        return false;
+    return true;
+  }
+  return a == b;
+}
+
+TEST(RegistrationRoundTrip, EveryFieldOfEveryRegisteredComponentSurvivesSaveAndLoad) {
+  test::Headless h;
+  auto target = h.engine.newStagedObject("target");
+  for (const TypeInfo* t : TypeRegistry::instance().all()) target->addComponent(t->create());
+  Refs refs(*target);
+
+  int varied = 0;
+  for (const TypeInfo* t : TypeRegistry::instance().all()) {
+    SCOPED_TRACE(t->name);
+    auto a = h.engine.newStagedObject("a");
+    Component& ca = a->addComponent(t->create());
+    for (const FieldInfo& f : t->fields) {
+      SCOPED_TRACE(f.name);
+      Value original = f.save(&ca, refs);
+      Value changed = vary(original, f.typeDescription);
+      if (changed.isNull()) continue;
+      try {
+        f.load(&ca, changed, refs);
+      } catch (const FieldError&) {
+        // Outside the field's range (an enumeration's last value + 1): try the other way.
+        if (!original.isNumber()) throw;
+        changed = Value::number(original.asNumber() - 1);
+        f.load(&ca, changed, refs);
+      }
+      Value saved = f.save(&ca, refs);
+      EXPECT_FALSE(close(saved, original)) << "the field did not take a new value";
+      EXPECT_TRUE(close(saved, changed));
+      ++varied;
+    }
+    // The whole component into a fresh one.
+    auto b = h.engine.newStagedObject("b");
+    Component& cb = b->addComponent(t->create());
+    for (const FieldInfo& f : t->fields) f.load(&cb, f.save(&ca, refs), refs);
+    for (const FieldInfo& f : t->fields) EXPECT_TRUE(close(f.save(&cb, refs), f.save(&ca, refs))) << f.name;
+  }
+  EXPECT_GT(varied, 20);
+}
+
+}  // namespace
+}  // namespace cm
