@@ -3,10 +3,10 @@
 # it does nothing when everything is already there.
 set -euo pipefail
 
+# Build, tests and benchmarks; physics.
 packages=(g++ cmake make pkg-config git libgtest-dev libbenchmark-dev libbullet-dev)
-if [ "${CARMECH_DESKTOP:-0}" = "1" ]; then
-  packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth)
-fi
+# The desktop front end, and Xvfb with Mesa so its screenshot test runs without a display.
+packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do
