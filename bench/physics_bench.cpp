@@ -1,0 +1,157 @@
+// Cost of the physics: the test-track car on our physics wheels against
+// Bullet's own ray-cast vehicle with the same mass, wheels, ground and step,
+// and the cost per car-step with 1, 10 and 100 cars.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/physics/physics_world.h"
+#include "support/test_car.h"
+#include "support/test_track.h"
+
+namespace cm {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// Our car: n test cars on the flat part of the track, driving; one engine physics step per iteration.
+struct OurScene {
+  explicit OurScene(int n) {
+    test::buildTestTrack(h);
+    for (int i = 0; i < n; ++i) {
+      test::TestCar car = test::buildTestCar(h, {-100.0f + 8.0f * (i % 20), 0, -150.0f + 12.0f * (i / 20)});
+      car.drive(300);
+      car.steer(5);
+    }
+    world = &h.engine.ensureSystem<PhysicsWorld>();
+    for (int i = 0; i < 100; ++i) step();  // settled and rolling
+  }
+  void step() { world->simulatePhysics(h.engine, kStep); }
+  test::Headless h;
+  PhysicsWorld* world = nullptr;
+};
+
+// Bullet's ray-cast vehicle on the same ground, chassis and wheels.
+struct BulletScene {
+  BulletScene() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    auto addStatic = [&](btCollisionShape* s, const btTransform& t) {
+      shapes.emplace_back(s);
+      auto* o = new btRigidBody(0, nullptr, s);
+      o->setWorldTransform(t);
+      statics.emplace_back(o);
+      world.addRigidBody(o);
+    };
+    addStatic(new btBoxShape(btVector3(200, 1, 200)),
+              btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+    const float a = test::TestTrack::slopeDegrees * kDeg2Rad;
+    Vec3 mid = test::TestTrack::slopePoint(test::TestTrack::slopeLength / 2) -
+               Vec3{0, std::cos(a), -std::sin(a)} * 0.5f;
+    addStatic(new btBoxShape(btVector3(5, 0.5f, test::TestTrack::slopeLength / 2)),
+              btTransform(btQuaternion(btVector3(1, 0, 0), -a), btVector3(mid.x, mid.y, mid.z)));
+    for (float z : test::TestTrack::bumpZ)
+      addStatic(new btCylinderShapeX(btVector3(3, test::TestTrack::bumpRadius, test::TestTrack::bumpRadius)),
+                btTransform(btQuaternion::getIdentity(), btVector3(test::TestTrack::bumpsX, 0, z)));
+
+    const test::TestCarSpec spec;
+    auto* box = new btBoxShape(btVector3(spec.bodySize.x, spec.bodySize.y, spec.bodySize.z) * 0.5f);
+    shapes.emplace_back(box);
+    chassisShape.addChildShape(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, spec.bodySize.y * 0.5f, 0)), box);
+    btVector3 inertia;
+    box->calculateLocalInertia(spec.mass, inertia);
+    chassis = std::make_unique<btRigidBody>(spec.mass, nullptr, &chassisShape, inertia);
+    chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                           btVector3(-100, spec.radius + spec.suspensionDistance, -150)));
+    chassis->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(chassis.get());
+    raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = spec.spring / spec.mass;
+    tuning.m_suspensionCompression = tuning.m_suspensionDamping = spec.damper / spec.mass;
+    tuning.m_maxSuspensionTravelCm = spec.suspensionDistance * 100;
+    tuning.m_frictionSlip = 1.0f;
+    vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
+    vehicle->setCoordinateSystem(0, 1, 2);
+    world.addAction(vehicle.get());
+    for (int i = 0; i < 4; ++i) {
+      btVector3 at((i % 2 == 0 ? -0.5f : 0.5f) * spec.track, 0, (i < 2 ? 0.5f : -0.5f) * spec.wheelbase);
+      vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), spec.suspensionDistance, spec.radius,
+                        tuning, i < 2);
+    }
+    vehicle->applyEngineForce(300 / spec.radius, 2);
+    vehicle->applyEngineForce(300 / spec.radius, 3);
+    vehicle->setSteeringValue(5 * kDeg2Rad, 0);
+    vehicle->setSteeringValue(5 * kDeg2Rad, 1);
+    for (int i = 0; i < 100; ++i) step();
+  }
+  ~BulletScene() {
+    world.removeAction(vehicle.get());
+    world.removeRigidBody(chassis.get());
+    for (auto& o : statics) world.removeRigidBody(o.get());
+  }
+  void step() { world.stepSimulation(kStep, 1, kStep); }
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btRigidBody>> statics;
+  btCompoundShape chassisShape;
+  std::unique_ptr<btRigidBody> chassis;
+  std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+};
+
+void BM_OurCarStep(benchmark::State& state) {
+  OurScene s(1);
+  for (auto _ : state) s.step();
+}
+BENCHMARK(BM_OurCarStep);
+
+void BM_BulletRaycastVehicleStep(benchmark::State& state) {
+  BulletScene s;
+  for (auto _ : state) s.step();
+}
+BENCHMARK(BM_BulletRaycastVehicleStep);
+
+// Both in one run, alternating blocks of steps; "ratio" is our cost per step over Bullet's.
+void BM_OurCarOverRaycastVehicle(benchmark::State& state) {
+  OurScene ours(1);
+  BulletScene theirs;
+  using Clock = std::chrono::steady_clock;
+  double oursNs = 0, theirsNs = 0;
+  long steps = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < 50; ++i) ours.step();
+    auto t1 = Clock::now();
+    for (int i = 0; i < 50; ++i) theirs.step();
+    auto t2 = Clock::now();
+    oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    theirsNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    steps += 50;
+  }
+  state.counters["ours_us"] = oursNs / steps / 1000;
+  state.counters["bullet_us"] = theirsNs / steps / 1000;
+  state.counters["ratio"] = oursNs / theirsNs;
+}
+BENCHMARK(BM_OurCarOverRaycastVehicle)->Unit(benchmark::kMillisecond);
+
+// Cost per car-step with n cars in one world.
+void BM_CarsStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  OurScene s(n);
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) s.step();
+  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  state.counters["us_per_car_step"] = ns / 1000 / static_cast<double>(state.iterations()) / n;
+}
+BENCHMARK(BM_CarsStep)->Arg(1)->Arg(10)->Arg(100);
+
+}  // namespace
+}  // namespace cm
