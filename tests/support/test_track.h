@@ -1,6 +1,6 @@
 // The test track, built in code: flat ground (top at y = 0), a 10° slope
 // rising along +z, and a lane of low bumps. Used by the physics tests and
-// benchmarks; the driving level uses the same layout from its scene file.
+// benchmarks; content/scenes/test_track.json holds the same layout as a scene file.
 #pragma once
 
 #include <cmath>
