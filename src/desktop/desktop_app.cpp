@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "desktop/audio_output.h"
 #include "desktop/renderer.h"
 #include "desktop/ui_overlay.h"
 #include "platform/input.h"
@@ -112,6 +113,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   if (!setup(engine)) code = 1;
   {
     Renderer renderer;
+    AudioOutput audio;
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     bool running = code == 0;
@@ -130,6 +132,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       last = now;
       // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
       engine.frame(opt.screenshotPath.empty() ? dt : 1.0f / 60.0f);
+      audio.afterFrame(engine);
 
       ImGui_ImplOpenGL3_NewFrame();
       ImGui_ImplSDL2_NewFrame();
