@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/files/scene_file.h"
 #include "platform/reflect.h"
 
 namespace cm {
@@ -53,7 +54,10 @@ class NoSceneLoading : public EngineSceneLoading {
 Engine::Engine()
     : settings_(std::make_unique<MemorySettings>()),
       sceneLoading_(std::make_unique<NoSceneLoading>()),
-      scene_(std::make_unique<Scene>()) {}
+      scene_(std::make_unique<Scene>()) {
+  // Templates ("@path" fields) instantiate from files out of the box; a host may install another loader.
+  installTemplateLoader(*this);
+}
 
 Engine::~Engine() {
   if (settings_) settings_->save();

@@ -22,7 +22,8 @@ bool SceneRegistry::addFromIndex(const std::string& indexPath, std::string& erro
       const Value* name = s.find("name");
       const Value* file = s.find("file");
       if (!file || !file->isString() || (name && !name->isString()) || (index && !index->isNumber()))
-        throw JsonError("a scene entry needs \"file\" (string), optional \"index\" (number) and \"name\"", s.pos);
+        throw JsonError("a scene entry needs \"file\" (string), optional \"index\" (number) and \"name\"",
+                        s.pos);
       add(index ? static_cast<int>(index->asNumber()) : -1, name ? name->asString() : "",
           files::join(dir, file->asString()));
     }
@@ -49,8 +50,7 @@ std::shared_ptr<const SceneLoadProgress> SceneRegistry::start(const Entry* e, co
   auto progress = std::make_shared<SceneLoadProgress>();
   if (!e) {
     // Reported (and logged) at the end of this frame, like any other failure.
-    failedEarly_ = progress;
-    failedEarlyMessage_ = what;
+    failedEarly_.emplace_back(progress, what);
     return progress;
   }
   // A newer request replaces one still in progress.
@@ -74,13 +74,13 @@ void SceneRegistry::fail(Engine& engine, const std::string& why) {
 }
 
 void SceneRegistry::endOfFrame(Engine& engine) {
-  if (failedEarly_) {
-    engine.log().error("scene load failed: " + failedEarlyMessage_);
-    failedEarly_->failed = true;
-    failedEarly_->isDone = true;
-    failedEarly_->error = failedEarlyMessage_;
-    failedEarly_.reset();
+  for (auto& [progress, why] : failedEarly_) {
+    engine.log().error("scene load failed: " + why);
+    progress->failed = true;
+    progress->isDone = true;
+    progress->error = why;
   }
+  failedEarly_.clear();
   if (!job_) return;
   Job& j = *job_;
   std::string error;
@@ -89,9 +89,7 @@ void SceneRegistry::endOfFrame(Engine& engine) {
       if (!files::readText(j.entry.file, j.text, error)) return fail(engine, error);
       j.progress->progress = 0.3f;
       break;
-    case 1:
-      try {
-        j.document = parseJson(j.text);
+    case 1: try { j.document = parseJson(j.text);
       } catch (const JsonError& e) {
         return fail(engine, placeText(j.entry.file, e.pos) + ": " + e.what());
       }

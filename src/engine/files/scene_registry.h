@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -47,8 +48,8 @@ class SceneRegistry : public EngineSceneLoading {
 
   std::vector<Entry> entries_;
   std::unique_ptr<Job> job_;
-  std::shared_ptr<SceneLoadProgress> failedEarly_;
-  std::string failedEarlyMessage_;
+  // Requests that failed at once (no such scene), reported at the end of the frame.
+  std::vector<std::pair<std::shared_ptr<SceneLoadProgress>, std::string>> failedEarly_;
   int active_ = -1;
 };
 

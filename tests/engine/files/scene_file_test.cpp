@@ -16,6 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Counts its creation and start hooks; registered so that test files can name it.
+struct HookCounter : Component {
+  int created = 0, started = 0;
+  void onCreate() override { ++created; }
+  void onStart() override { ++started; }
+  static void describe(TypeBuilder<HookCounter>&) {}
+};
+CM_REGISTER_COMPONENT(HookCounter)
+
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,14 +86,15 @@ TEST_F(SceneFileTest, RefusedFilesNameThePlaceAndLeaveTheSceneAlone) {
   const Case cases[] = {
       {"unknown type", R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})", ":1:50",
        "unknown component type 'Nope'"},
-      {"unknown field", "{\"objects\": [\n  {\"components\": [{\"type\": \"Text\", \"txt\": \"x\"}]}]}", ":2:43",
-       "unknown field 'txt'"},
-      {"wrong kind", "{\"objects\": [\n{\"components\": [{\"type\": \"Text\", \"fontSize\": \"big\"}]}]}", ":2:46",
-       "expected a number, found a string"},
+      {"unknown field", "{\"objects\": [\n  {\"components\": [{\"type\": \"Text\", \"txt\": \"x\"}]}]}",
+       ":2:43", "unknown field 'txt'"},
+      {"wrong kind", "{\"objects\": [\n{\"components\": [{\"type\": \"Text\", \"fontSize\": \"big\"}]}]}",
+       ":2:46", "expected a number, found a string"},
       {"dangling reference",
        R"({"objects": [{"components": [{"type": "Button", "onClick": {"target": "#ghost"}}]}]})", ":1:71",
        "#ghost names no object"},
-      {"truncated", "{\"objects\": [\n  {\"name\": \"A\"", ":2:15", "unexpected end of file inside an object"},
+      {"truncated", "{\"objects\": [\n  {\"name\": \"A\"", ":2:15",
+       "unexpected end of file inside an object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,6 +125,35 @@ TEST_F(SceneFileTest, TemplatesInstantiateAtAPoseWithFreshObjects) {
   Vec3 w = a->node().child(0)->position();
   EXPECT_NEAR(w.x, 11, 1e-5);
   EXPECT_NEAR(w.z, -1, 1e-5);
+}
+
+TEST_F(SceneFileTest, TemplateInstancesGetFreshObjectsHooksAndReferencesWithinThemselves) {
+  std::string tpl = write("car.json", R"({"objects": [
+    {"id": "body", "name": "Body", "components": [{"type": "HookCounter"}, {"type": "Text"}]},
+    {"id": "btn", "name": "Horn", "parent": "#body", "components": [{"type": "Button",
+      "onClick": {"target": "#body", "component": "Text", "operation": "none"}}]}]})");
+  // The engine's own loader, as a component calling world().instantiate() gets it.
+  auto a = h.engine.instantiate(Prefab{tpl}, {5, 0, 0}, Quat::identity());
+  auto b = h.engine.instantiate(Prefab{tpl}, {-5, 0, 0}, Quat::identity());
+  ASSERT_TRUE(a && b) << h.allLog();
+  for (SceneObject* car : {a.tryGet(), b.tryGet()}) {
+    EXPECT_EQ(car->findComponent<HookCounter>()->created, 1);
+    Button* horn = car->node().child(0)->object().findComponent<Button>();
+    ASSERT_NE(horn, nullptr);
+    EXPECT_EQ(horn->onClick.target.tryGet(), car);
+  }
+  h.frames(1);
+  EXPECT_EQ(a->findComponent<HookCounter>()->started, 1);
+  EXPECT_EQ(h.errors(), 0);
+}
+
+TEST_F(SceneFileTest, ARefusedTemplateAddsNothingAndLogsThePlace) {
+  std::string tpl = write(
+      "broken.json", "{\"objects\": [{\"name\": \"A\"},\n  {\"name\": \"B\", \"parent\": \"#nobody\"}]}");
+  const size_t before = h.engine.scene().objects().size();
+  EXPECT_FALSE(h.engine.instantiate(Prefab{tpl}, {}, Quat::identity()));
+  EXPECT_EQ(h.engine.scene().objects().size(), before);
+  EXPECT_EQ(h.log().countContaining(tpl + ":2:27"), 1) << h.allLog();
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ class SceneRegistryTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("carmech-registry-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "index.json")
-        << R"({"scenes": [{"index": 0, "name": "menu", "file": "menu.json"},
+    std::ofstream(dir_ / "index.json") << R"({"scenes": [{"index": 0, "name": "menu", "file": "menu.json"},
                           {"index": 1, "name": "level", "file": "level.json"}]})";
     std::ofstream(dir_ / "menu.json") << R"({"objects": [{"name": "Menu"}]})";
     std::ofstream(dir_ / "level.json") << R"({"scene": "level", "objects": [{"name": "Level"}]})";
@@ -71,13 +70,17 @@ TEST_F(SceneRegistryTest, AFailedLoadIsReportedAndKeepsTheCurrentScene) {
   std::ofstream(dir_ / "level.json") << R"({"objects": [{"components": [{"type": "Nope"}]}]})";
   h.object("Menu");
   auto op = h.engine.sceneLoading().loadSceneAsync(1);
+  // Two requests that fail at once in the same frame are both reported.
   auto missing = h.engine.sceneLoading().loadSceneAsync(7);
+  auto unnamed = h.engine.sceneLoading().loadSceneAsync("nowhere");
   h.frames(6);
   EXPECT_TRUE(op->isDone && op->failed);
   EXPECT_NE(op->error.find("level.json:1:"), std::string::npos) << op->error;
-  EXPECT_TRUE(missing->failed);
+  EXPECT_TRUE(missing->isDone && missing->failed);
+  EXPECT_TRUE(unnamed->isDone && unnamed->failed);
+  EXPECT_NE(unnamed->error.find("'nowhere'"), std::string::npos) << unnamed->error;
   EXPECT_TRUE(h.engine.find("Menu").valid());
-  EXPECT_EQ(h.errors(), 2);
+  EXPECT_EQ(h.errors(), 3);
 }
 
 }  // namespace
