@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace cm {
 namespace {
 
@@ -90,6 +93,132 @@ TEST(Car1Drive, AMinuteOfDrivingLogsNoErrors) {
   const float left = 60 - d.h.engine.time().time;
   d.run(std::max(left, 1.0f));
   EXPECT_EQ(d.h.errors(), 0) << d.h.allLog();
+}
+
+TEST(Car1Drive, FirstGearPullsAwayAndTheCrankFollowsTheWheels) {
+  Car1Drive d;
+  d.startEngine();
+  d.run(1);
+  d.markStart();
+  d.shift("gearupbutton");
+  d.throttle(300);
+  d.run(1);
+  const float rpmNeedle = d.hud->rpmangle, pitch = d.sounds->enginedamper, speedNeedle = d.hud->speedangle;
+  d.run(2);
+  EXPECT_TRUE(d.unit->start);
+  EXPECT_GT(d.forwardTravel(), 5);
+  EXPECT_GT(d.unit->CurrentSpeed(), 8);
+  // Above the pull-away band the crank turns at 5 x 0.05 x the wheel rpm.
+  const float wheelRpm = std::max(d.wheel(2).rpm(), d.wheel(3).rpm());
+  EXPECT_NEAR(d.crankspeed(), 0.25f * wheelRpm, 0.1f * 0.25f * wheelRpm);
+  EXPECT_GT(d.hud->rpmangle, rpmNeedle);
+  EXPECT_GT(d.hud->speedangle, speedNeedle);
+  EXPECT_GT(d.sounds->enginedamper, pitch);
+}
+
+TEST(Car1Drive, ShiftingWithTheClutchClosedGrindsOnEveryChange) {
+  Car1Drive d;
+  d.startEngine();
+  d.shift("gearupbutton");
+  d.throttle(400);
+  d.run(4);
+  for (int gear = 2; gear <= 4; ++gear) {
+    d.sounds->grind->stop();
+    d.sounds->shift->stop();
+    d.press("gearupbutton");
+    EXPECT_EQ(d.unit->gear, gear);
+    EXPECT_TRUE(d.sounds->shift->isPlaying()) << "gear " << gear;
+    EXPECT_TRUE(d.sounds->grind->isPlaying()) << "gear " << gear;
+    d.run(1.5f);
+    EXPECT_TRUE(d.unit->start) << "gear " << gear;
+  }
+  // With the clutch open only the shift sound plays.
+  d.hold("clutchpedal").press();
+  d.sounds->grind->stop();
+  d.press("geardownbutton");
+  EXPECT_TRUE(d.sounds->shift->isPlaying());
+  EXPECT_FALSE(d.sounds->grind->isPlaying());
+}
+
+TEST(Car1Drive, BrakingToAStopInGearWithTheClutchClosedStallsTheEngine) {
+  Car1Drive d;
+  d.startEngine();
+  d.shift("gearupbutton");
+  d.throttle(300);
+  d.run(2);
+  ASSERT_GT(d.unit->CurrentSpeed(), 5);
+  d.hold("brakepedal").press();
+  float took = d.runUntil([&] { return !d.unit->start; }, 6);
+  EXPECT_LT(took, 6);
+  EXPECT_FALSE(d.unit->start);
+  EXPECT_FALSE(d.sounds->engine->isPlaying());
+  EXPECT_TRUE(d.hud->oilsign->activeSelf());
+  EXPECT_TRUE(d.sounds->engineoff->isPlaying());
+  EXPECT_TRUE(d.sounds->selfslip->isPlaying());
+  // Played once: nothing starts them again after they end.
+  d.run(2.5f);
+  EXPECT_FALSE(d.sounds->engineoff->isPlaying());
+  EXPECT_FALSE(d.sounds->selfslip->isPlaying());
+  EXPECT_LT(d.unit->CurrentSpeed(), 0.5f);
+}
+
+TEST(Car1Drive, ReverseMovesTheCarBackwards) {
+  Car1Drive d;
+  d.startEngine();
+  d.markStart();
+  d.shift("geardownbutton");
+  EXPECT_EQ(d.unit->gear, -1);
+  d.throttle(300);
+  d.run(3);
+  EXPECT_TRUE(d.unit->start);
+  EXPECT_LT(d.forwardTravel(), -2);
+  EXPECT_LT(d.wheel(2).rpm(), 0);
+}
+
+TEST(Car1Drive, TheSpeedLimiterHoldsARearWheelNearItsGearsLimit) {
+  Car1Drive d;
+  d.startEngine();
+  d.shift("gearupbutton");
+  d.throttle(500);
+  d.run(6);
+  // The limiter brakes hard just above the limit, so the wheels dip below it
+  // now and then; the car itself rolls at the limit.
+  const float limit = d.unit->topspeed * 1 * 0.25f;
+  float fastestWheel = 0, slowestRoad = 1e9f, fastestRoad = 0;
+  for (int i = 0; i < 100; ++i) {
+    d.h.frames(1, Car1Drive::kStep);
+    fastestWheel = std::max({fastestWheel, d.wheel(2).rpm(), d.wheel(3).rpm()});
+    const float roadRpm =
+        dot(d.unit->m_Rigidbody->velocity(), d.car->node().forward()) / (2 * kPi * d.wheel(2).radius) * 60;
+    slowestRoad = std::min(slowestRoad, roadRpm);
+    fastestRoad = std::max(fastestRoad, roadRpm);
+  }
+  EXPECT_GT(fastestWheel, 0.95f * limit);
+  EXPECT_LT(fastestWheel, 1.05f * limit);
+  EXPECT_GT(slowestRoad, 0.9f * limit);
+  EXPECT_LT(fastestRoad, 1.05f * limit);
+  EXPECT_TRUE(d.unit->start);
+}
+
+TEST(Car1Drive, DrivetrainBodiesTurnAboutTheirOwnAxesAndStayMountedOnTheMovingCar) {
+  Car1Drive d({0, 0.6f, 0}, 30);
+  d.startEngine();
+  d.shift("gearupbutton");
+  d.throttle(300);
+  d.run(3);
+  ASSERT_GT(d.unit->CurrentSpeed(), 10);
+  std::vector<Rigidbody*> bodies = {&*d.unit->cranck, &*d.box->downshaft, &*d.box->inputshaft,
+                                    &*d.box->uppershaft};
+  for (auto& g : d.box->upgears) bodies.push_back(&*g);
+  const Vec3 axis = d.car->node().forward();
+  const Vec3 carSpin = d.unit->m_Rigidbody->angularVelocity();
+  for (Rigidbody* b : bodies) {
+    SCOPED_TRACE(b->object().name());
+    const Vec3 spin = b->angularVelocity() - carSpin;
+    EXPECT_GT(spin.length(), 1);
+    EXPECT_LT(cross(spin, axis).length(), 1e-3f * spin.length());
+    EXPECT_LT(distance(b->node().position(), b->node().parent()->position()), 1e-4f);
+  }
 }
 
 }  // namespace
