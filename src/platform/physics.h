@@ -69,16 +69,23 @@ struct FrictionCurve {
   static void describe(StructBuilder<FrictionCurve>& t);
 };
 
-// Ground contact of a physics wheel. Slip definitions, signs and units are
-// documented with the implementation (engine/physics/wheel.h).
+// Ground contact of a physics wheel.
+//
+// Slips are sliding speeds of the contact patch over the ground, m/s:
+//   forwardSlip  = ω·radius − v_forward: > 0 wheelspin (tyre surface faster
+//                  than the road), < 0 a braking slide; a locked wheel moving
+//                  at v reads −v; a rolling tyre reads ~0.
+//   sidewaysSlip = sideways speed of the contact patch, > 0 towards the
+//                  wheel's right; ~0 while the tyre holds.
+// |slip| >= 0.6 is a skid. The friction curves' slips use the same units.
 struct WheelHit {
-  Vec3 point;
-  Vec3 normal;
-  Vec3 forwardDir;
-  Vec3 sidewaysDir;
-  float force = 0;         // suspension force, N
-  float forwardSlip = 0;   // longitudinal slip; |slip| >= 0.6 is a skid
-  float sidewaysSlip = 0;  // lateral slip; |slip| >= 0.6 is a skid
+  Vec3 point;        // contact point on the ground, world
+  Vec3 normal;       // ground normal
+  Vec3 forwardDir;   // rolling direction on the ground (steer applied)
+  Vec3 sidewaysDir;  // wheel's right on the ground
+  float force = 0;   // suspension force, N
+  float forwardSlip = 0;
+  float sidewaysSlip = 0;
   Ref<Collider> collider;
 };
 
@@ -87,12 +94,12 @@ class PhysicsWheel : public Component {
   // Scene data.
   float radius = 0.35f;
   float mass = 20;
-  float suspensionDistance = 0.2f;       // m of travel
-  float forceAppPointDistance = 0;       // m above the contact where forces act
-  Vec3 center;                           // strut top offset in the car body's node space
-  float spring = 35000;                  // N/m
-  float damper = 4500;                   // N·s/m
-  float targetPosition = 0.5f;           // rest point along the travel, 0 = fully extended
+  float suspensionDistance = 0.2f;  // m of travel
+  float forceAppPointDistance = 0;  // m above the contact where forces act
+  Vec3 center;                      // strut top in the wheel's node frame; the strut runs down its -y
+  float spring = 35000;             // N/m
+  float damper = 4500;              // N·s/m
+  float targetPosition = 0.5f;      // rest point along the travel, 0 = fully extended
   FrictionCurve forwardFriction;
   FrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
 
@@ -101,6 +108,7 @@ class PhysicsWheel : public Component {
   float brakeTorque = 0;  // N·m, >= 0
   float steerAngle = 0;   // degrees about the car's up axis, positive to the right
 
+  // Wheel speed, revolutions per minute (ω·60/2π), positive rolling forward.
   virtual float rpm() const = 0;
   virtual bool isGrounded() const = 0;
   // Fills `hit` and returns true while the wheel touches the ground.

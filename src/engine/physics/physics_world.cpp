@@ -679,8 +679,9 @@ bool PhysicsWorld::raycast(const btVector3& from, const btVector3& to, int skipA
 }
 
 void PhysicsWorld::solveWheels(float h) {
-  for (auto& [body, wheels] : wheelGroups_)
-    if (body->dynamic()) cm::solveWheels(*this, *body, wheels, h, wheelIterations);
+  // On a kinematic body (a car on a stand) the wheels still find the ground,
+  // spring and roll; the body's zero inverse mass keeps it where its node puts it.
+  for (auto& [body, wheels] : wheelGroups_) cm::solveWheels(*this, *body, wheels, h, wheelIterations);
 }
 
 }  // namespace cm

@@ -132,10 +132,10 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
     c.invF = invMassAt(c.rel, c.fwd);
     c.invS = invMassAt(c.rel, c.side);
 
-    // The ground may be a moving body.
-    if (ray.collider && ray.collider->owner && ray.collider->owner->dynamic()) {
-      c.groundBody = ray.collider->owner;
-      c.groundVel = c.groundBody->pointVelocity(point);
+    // The ground may be a moving body (a dynamic one takes the reaction).
+    if (ray.collider && ray.collider->owner) {
+      c.groundVel = ray.collider->owner->pointVelocity(point);
+      if (ray.collider->owner->dynamic()) c.groundBody = ray.collider->owner;
     }
 
     // Spring and damper as a soft constraint: implicit in both, so stable at any step.
@@ -182,7 +182,7 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
         push(c.rel, c.n * (nl - c.lamN));
         c.lamN = nl;
       }
-      if (c.stop) {
+      if (c.stop && c.invN > 0) {
         float dl = -(velAt(c.rel) - c.groundVel).dot(c.n) - c.stopBias;
         float nl = std::max(c.lamStop + dl / c.invN, 0.0f);
         push(c.rel, c.n * (nl - c.lamStop));
@@ -197,7 +197,27 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
         wh.omega -= (nl - c.lamF) * c.R * c.invI;
         c.lamF = nl;
       }
-      // Brake, after the tyre so that a held wheel ends each step at exactly 0:
+      if (c.invS > 0) {
+        float cdot = (velAt(c.rel) - c.groundVel).dot(c.side);
+        float nl = std::clamp(c.lamS - cdot / c.invS, -c.muS * capN, c.muS * capN);
+        push(c.rel, c.side * (nl - c.lamS));
+        c.lamS = nl;
+      }
+      // Combined grip: the two impulses share one friction ellipse, so a
+      // sliding (locked or spinning) tyre loses its side grip.
+      if (c.muF > 0 && c.muS > 0 && capN > 0) {
+        const float ef = c.lamF / (c.muF * capN), es = c.lamS / (c.muS * capN);
+        const float e = ef * ef + es * es;
+        if (e > 1) {
+          const float k = 1.0f / std::sqrt(e);
+          const float nf = c.lamF * k, ns = c.lamS * k;
+          push(c.rel, c.fwd * (nf - c.lamF) + c.side * (ns - c.lamS));
+          wh.omega -= (nf - c.lamF) * c.R * c.invI;
+          c.lamF = nf;
+          c.lamS = ns;
+        }
+      }
+      // Brake last, so that a held wheel ends each step at exactly 0: it
       // drives the spin towards 0 with at most brakeTorque·h.
       {
         const float hold = c.lamB - wh.omega / c.invI;
@@ -209,12 +229,6 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
           wh.omega += (nl - c.lamB) * c.invI;
           c.lamB = nl;
         }
-      }
-      {
-        float cdot = (velAt(c.rel) - c.groundVel).dot(c.side);
-        float nl = std::clamp(c.lamS - cdot / c.invS, -c.muS * capN, c.muS * capN);
-        push(c.rel, c.side * (nl - c.lamS));
-        c.lamS = nl;
       }
     }
   }

@@ -182,6 +182,25 @@ TEST_F(Track, ALiftedWheelIsNotGroundedAndHangsAtFullTravel) {
   }
 }
 
+// A stand moved by its node carries the parked car: the tyres hold on the
+// moving ground and do not turn relative to it.
+TEST(Wheel, ACarOnAMovingStandIsCarriedWithoutTurningItsWheels) {
+  test::Headless h;
+  SceneObject& stand = h.object("stand", {0, -0.5f, 0});
+  stand.addComponent<BoxCollider>().size = {6, 1, 8};
+  stand.addComponent<RigidbodyImpl>().isKinematic = true;
+  test::TestCar car = test::buildTestCar(h, {0, 0, 0});
+  h.seconds(2, 0.02f);
+  const float x0 = car.position().x;
+  for (int f = 0; f < 100; ++f) {
+    stand.node().translate({0.02f, 0, 0});  // 1 m/s to the side
+    h.frames(1, 0.02f);
+  }
+  EXPECT_NEAR(car.position().x - x0, 2.0f, 0.05f);
+  EXPECT_NEAR(car.body->velocity().x, 1.0f, 0.05f);
+  for (WheelImpl* w : car.wheels) EXPECT_LT(std::fabs(w->rpm()), 0.5f);
+}
+
 TEST_F(Track, SameInputsGiveTheSameDriveBitForBit) {
   auto run = [] {
     test::Headless h;
