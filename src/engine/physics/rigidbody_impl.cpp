@@ -50,6 +50,15 @@ btTransform RigidbodyImpl::mountedPose() const {
   return mount.carrier->nodePose() * mount.relative * toAnchor * spin * fromAnchor;
 }
 
+btVector3 RigidbodyImpl::mountedAxisWorld() const {
+  // The spin about the axis leaves the axis where it is, so the carrier's and
+  // the mount's rotations alone carry it to world axes.
+  const btMatrix3x3 carrier = mount.carrier->body ? mount.carrier->body->getWorldTransform().getBasis() *
+                                                        mount.carrier->nodeToBody.getBasis().transpose()
+                                                  : mount.carrier->nodePose().getBasis();
+  return carrier * (mount.relative.getBasis() * mount.axis);
+}
+
 Vec3 RigidbodyImpl::inertia() const {
   return principalInertia;
 }
@@ -75,7 +84,7 @@ void RigidbodyImpl::setVelocity(Vec3 v) {
 Vec3 RigidbodyImpl::angularVelocity() const {
   CM_BUILT_OR(Vec3{});
   if (isMounted()) {
-    btVector3 axisWorld = mountedPose().getBasis() * mount.axis;
+    btVector3 axisWorld = mountedAxisWorld();
     return toVec3(mount.carrier->body->getAngularVelocity() + axisWorld * mount.spin);
   }
   return toVec3(body->getAngularVelocity());
@@ -84,7 +93,7 @@ Vec3 RigidbodyImpl::angularVelocity() const {
 void RigidbodyImpl::setAngularVelocity(Vec3 w) {
   CM_BUILT_OR();
   if (isMounted()) {
-    btVector3 axisWorld = mountedPose().getBasis() * mount.axis;
+    btVector3 axisWorld = mountedAxisWorld();
     mount.spin = (toBt(w) - mount.carrier->body->getAngularVelocity()).dot(axisWorld);
     return;
   }
@@ -95,7 +104,7 @@ void RigidbodyImpl::addTorque(Vec3 t, ForceMode mode) {
   CM_BUILT_OR();
   if (isMounted()) {
     // Only the part about the hinge axis turns a spinner.
-    float about = toBt(t).dot(mountedPose().getBasis() * mount.axis);
+    float about = toBt(t).dot(mountedAxisWorld());
     if (mode == ForceMode::Impulse)
       mount.spin += about / mount.axisInertia;
     else

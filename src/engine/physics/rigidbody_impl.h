@@ -88,7 +88,8 @@ class RigidbodyImpl : public Rigidbody {
     float axisInertia = 1;                              // kg·m² about the axis
     float torque = 0;                                   // continuous torque about the axis for the next step
   } mount;
-  btTransform mountedPose() const;  // node pose of a mounted spinner from its carrier
+  btTransform mountedPose() const;     // node pose of a mounted spinner from its carrier
+  btVector3 mountedAxisWorld() const;  // its hinge axis in world axes (cheaper than the whole pose)
 };
 
 }  // namespace cm
