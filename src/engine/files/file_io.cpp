@@ -104,4 +104,9 @@ std::string canonical(const std::string& path) {
   return (ec ? fs::path(path) : abs).lexically_normal().string();
 }
 
+std::string relative(const std::string& path, const std::string& base) {
+  fs::path rel = fs::path(canonical(path)).lexically_relative(canonical(base));
+  return rel.empty() ? canonical(path) : rel.string();
+}
+
 }  // namespace cm::files

@@ -21,5 +21,7 @@ std::string directoryOf(const std::string& path);
 std::string join(const std::string& base, const std::string& relative);
 // Lexically normalised absolute form of a path, for caching by path.
 std::string canonical(const std::string& path);
+// `path` as seen from directory `base` ("/a/b/c.json" from "/a/d" -> "../b/c.json").
+std::string relative(const std::string& path, const std::string& base);
 
 }  // namespace cm::files

@@ -1,5 +1,6 @@
 #include "engine/files/scene_file.h"
 
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -28,14 +29,16 @@ class Reader : public RefReader {
     if (!v.isString() || v.asString().size() < 2 || v.asString()[0] != '#')
       throw FieldError(std::string("expected a reference \"#id\", found ") + v.describe(), v.pos);
     auto it = ids.find(v.asString().substr(1));
-    if (it == ids.end()) throw FieldError("reference " + v.asString() + " names no object in this file", v.pos);
+    if (it == ids.end())
+      throw FieldError("reference " + v.asString() + " names no object in this file", v.pos);
     return *it->second;
   }
 
   Prefab resolvePrefab(const Value& v) override {
     if (!v.isString() || v.asString().size() < 2 || v.asString()[0] != '@')
       throw FieldError(std::string("expected a template \"@path\", found ") + v.describe(), v.pos);
-    std::string path = files::join(dir_, v.asString().substr(1));
+    // Absolute, so the template is found whatever the working directory is later.
+    std::string path = files::canonical(files::join(dir_, v.asString().substr(1)));
     if (!files::exists(path)) throw FieldError("template file " + path + " does not exist", v.pos);
     return Prefab{path};
   }
@@ -70,12 +73,13 @@ BuiltObjects buildObjects(Engine& engine, const Value& doc, const std::string& f
   BuiltObjects built;
   if (const Value* name = doc.find("scene"); name && name->isString()) built.sceneName = name->asString();
   Reader reader(file);
-  static const char* kKeys[] = {"id",     "name", "parent",     "position", "rotation",
-                                "scale",  "active", "tag", "components", "comment"};
+  static const char* kKeys[] = {"id",    "name",   "parent", "position",   "rotation",
+                                "scale", "active", "tag",    "components", "comment"};
 
   // Pass 1: every object exists, so references may point forward.
   for (const Value& entry : list->items()) {
-    if (!entry.isObject()) refuse(file, entry.pos, std::string("an object entry must be an object, found ") + entry.describe());
+    if (!entry.isObject())
+      refuse(file, entry.pos, std::string("an object entry must be an object, found ") + entry.describe());
     for (const auto& [key, v] : entry.members()) {
       bool known = false;
       for (const char* k : kKeys) known |= key == k;
@@ -88,7 +92,8 @@ BuiltObjects buildObjects(Engine& engine, const Value& doc, const std::string& f
     }
     built.objects.push_back(engine.newStagedObject(name));
     if (const Value* id = entry.find("id")) {
-      if (!id->isString() || id->asString().empty()) refuse(file, id->pos, "\"id\" must be a non-empty string");
+      if (!id->isString() || id->asString().empty())
+        refuse(file, id->pos, "\"id\" must be a non-empty string");
       if (!reader.ids.emplace(id->asString(), built.objects.back().get()).second)
         refuse(file, id->pos, "id '" + id->asString() + "' is used twice");
     }
@@ -145,7 +150,8 @@ BuiltObjects buildObjects(Engine& engine, const Value& doc, const std::string& f
       for (const auto& [key, v] : c.members())
         if (key != "type") fields.members().emplace_back(key, v);
       try {
-        loadFields(&comp, comp.typeInfo()->fields, fields, comp.typeName() + " on '" + obj.name() + "'", reader);
+        loadFields(&comp, comp.typeInfo()->fields, fields, comp.typeName() + " on '" + obj.name() + "'",
+                   reader);
       } catch (const FieldError& e) {
         refuse(file, e.pos, e.what());
       }
@@ -197,20 +203,41 @@ namespace {
 
 class Writer : public RefWriter {
  public:
+  explicit Writer(const std::string& fileDirectory) : dir_(fileDirectory) {}
   Value objectId(const SceneObject& obj) override {
     auto it = ids.find(&obj);
     return it == ids.end() ? Value() : Value::string("#" + it->second);
   }
-  Value prefabPath(const Prefab& p) override { return Value::string("@" + p.path); }
+  Value prefabPath(const Prefab& p) override { return Value::string("@" + files::relative(p.path, dir_)); }
   std::map<const SceneObject*, std::string> ids;
+
+ private:
+  std::string dir_;
 };
 
-Value vec(Vec3 v) { return Value::array({Value::number(v.x), Value::number(v.y), Value::number(v.z)}); }
+Value vec(Vec3 v) {
+  return Value::array({Value::number(v.x), Value::number(v.y), Value::number(v.z)});
+}
+
+// Euler angles read back from a rotation carry float noise (180.00002, -0):
+// written to a ten-thousandth of a degree in [0, 360), a file saved, loaded
+// and saved again reads the same.
+Value eulerDegrees(Vec3 e) {
+  auto clean = [](float a) {
+    double d = std::round(static_cast<double>(a) * 1e4) / 1e4;
+    if (d >= 360 || d <= -360) d = std::fmod(d, 360.0);
+    if (d < 0) d += 360;
+    if (d >= 360 || d == 0) d = 0;  // folds 360 and -0
+    return Value::number(d);
+  };
+  return Value::array({clean(e.x), clean(e.y), clean(e.z)});
+}
 
 }  // namespace
 
-Value saveObjects(const std::vector<const SceneObject*>& objects, const std::string& sceneName) {
-  Writer w;
+Value saveObjects(const std::vector<const SceneObject*>& objects, const std::string& sceneName,
+                  const std::string& fileDirectory) {
+  Writer w(fileDirectory);
   for (size_t i = 0; i < objects.size(); ++i) w.ids[objects[i]] = "o" + std::to_string(i);
   Value list = Value::array();
   for (const SceneObject* o : objects) {
@@ -220,7 +247,7 @@ Value saveObjects(const std::vector<const SceneObject*>& objects, const std::str
     if (const Node* p = o->node().parent())
       if (Value id = w.objectId(p->object()); !id.isNull()) e.set("parent", id);
     e.set("position", vec(o->node().localPosition()));
-    e.set("rotation", vec(o->node().localEulerAngles()));
+    e.set("rotation", eulerDegrees(o->node().localEulerAngles()));
     e.set("scale", vec(o->node().localScale()));
     if (!o->activeSelf()) e.set("active", Value::boolean(false));
     if (o->tag() != "Untagged") e.set("tag", Value::string(o->tag()));
@@ -242,16 +269,16 @@ Value saveObjects(const std::vector<const SceneObject*>& objects, const std::str
   return doc;
 }
 
-Value saveScene(Engine& engine) {
+Value saveScene(Engine& engine, const std::string& fileDirectory) {
   std::vector<const SceneObject*> objs;
   for (const auto& o : engine.scene().objects())
     if (o->alive()) objs.push_back(o.get());
-  return saveObjects(objs, engine.scene().name());
+  return saveObjects(objs, engine.scene().name(), fileDirectory);
 }
 
 bool saveSceneFile(Engine& engine, const std::string& path, std::string* error) {
   std::string err;
-  if (files::writeAtomic(path, writeJson(saveScene(engine)), err)) return true;
+  if (files::writeAtomic(path, writeJson(saveScene(engine, files::directoryOf(path))), err)) return true;
   if (error) *error = err;
   return false;
 }

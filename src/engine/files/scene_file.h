@@ -38,9 +38,12 @@ bool loadSceneFile(Engine& engine, const std::string& path, std::string* error =
 bool addSceneFile(Engine& engine, const std::string& path, std::string* error = nullptr);
 
 // The document for a set of objects: what scene data sets, never runtime state.
-Value saveObjects(const std::vector<const SceneObject*>& objects, const std::string& sceneName = "");
+// Template paths are written relative to `fileDirectory` (the directory of the
+// file the document goes to), so the file reads back from wherever it lies.
+Value saveObjects(const std::vector<const SceneObject*>& objects, const std::string& sceneName = "",
+                  const std::string& fileDirectory = ".");
 // The whole current scene.
-Value saveScene(Engine& engine);
+Value saveScene(Engine& engine, const std::string& fileDirectory = ".");
 bool saveSceneFile(Engine& engine, const std::string& path, std::string* error = nullptr);
 
 // Instantiates templates ("@path" fields) through Engine::instantiate: parsed

@@ -4,12 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
+#include "engine/files/json.h"
+#include "engine/files/scene_file.h"
 #include "platform/reflect.h"
 #include "support/headless.h"
 
 namespace cm {
 namespace {
+
+// No registered component holds a template yet besides the level's car list;
+// this one makes the template codecs part of the round trip.
+struct TemplateHolder : Component {
+  Prefab spare;
+  Array<Prefab> spares;
+  static void describe(TypeBuilder<TemplateHolder>& t) {
+    t.field("spare", &TemplateHolder::spare);
+    t.field("spares", &TemplateHolder::spares);
+  }
+};
+CM_REGISTER_COMPONENT(TemplateHolder)
+
+const std::string kTemplate = CARMECH_CONTENT_DIR "/cars/car1.json";
 
 // One object that carries a component of every registered type, so that any
 // reference field can point somewhere valid.
@@ -30,7 +47,9 @@ class Refs : public RefReader, public RefWriter {
   SceneObject& target_;
 };
 
-bool startsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string& s, const std::string& p) {
+  return s.rfind(p, 0) == 0;
+}
 
 // A value of the same shape as `v` but different from it; null when the field cannot be varied generically.
 Value vary(const Value& v, const std::string& type) {
@@ -46,20 +65,24 @@ Value vary(const Value& v, const std::string& type) {
     case Value::Kind::Array: {
       if (!v.items().empty()) {
         Value a = Value::array();
-        for (const auto& e : v.items()) a.push(e.isNumber() ? Value::number(e.asNumber() * 0.5 + 0.25) : vary(e, ""));
+        for (const auto& e : v.items())
+          a.push(e.isNumber() ? Value::number(e.asNumber() * 0.5 + 0.25) : vary(e, ""));
         return a;
       }
       const std::string elem = startsWith(type, "array of ") ? type.substr(9) : "";
-      if (startsWith(elem, "reference")) return Value::array({Value::string("#target"), Value::string("#target")});
+      if (startsWith(elem, "reference"))
+        return Value::array({Value::string("#target"), Value::string("#target")});
       if (elem == "float" || elem == "int") return Value::array({Value::number(2), Value::number(3)});
       if (elem == "bool") return Value::array({Value::boolean(true)});
       if (elem == "string") return Value::array({Value::string("x")});
-      if (startsWith(elem, "vector")) return Value::array({Value::array({Value::number(1), Value::number(2), Value::number(3)})});
+      if (startsWith(elem, "vector"))
+        return Value::array({Value::array({Value::number(1), Value::number(2), Value::number(3)})});
+      if (startsWith(elem, "template")) return Value::array({Value::string("@" + kTemplate)});
       return Value();
     }
     case Value::Kind::Null:
       if (startsWith(type, "reference")) return Value::string("#target");
-      if (startsWith(type, "template")) return Value::string("@cars/some.json");
+      if (startsWith(type, "template")) return Value::string("@" + kTemplate);
       return Value();
   }
   return Value();
@@ -79,7 +102,8 @@ bool close(const Value& a, const Value& b) {
   if (a.isObject()) {
     if (a.members().size() != b.members().size()) return false;
     for (size_t i = 0; i < a.members().size(); ++i)
-      if (a.members()[i].first != b.members()[i].first || !close(a.members()[i].second, b.members()[i].second))
+      if (a.members()[i].first != b.members()[i].first ||
+          !close(a.members()[i].second, b.members()[i].second))
         return false;
     return true;
   }
@@ -93,9 +117,11 @@ TEST(RegistrationRoundTrip, EveryFieldOfEveryRegisteredComponentSurvivesSaveAndL
   Refs refs(*target);
 
   int varied = 0;
+  std::vector<std::unique_ptr<SceneObject>> kept;
   for (const TypeInfo* t : TypeRegistry::instance().all()) {
     SCOPED_TRACE(t->name);
-    auto a = h.engine.newStagedObject("a");
+    kept.push_back(h.engine.newStagedObject(t->name));
+    SceneObject* a = kept.back().get();
     Component& ca = a->addComponent(t->create());
     for (const FieldInfo& f : t->fields) {
       SCOPED_TRACE(f.name);
@@ -122,6 +148,58 @@ TEST(RegistrationRoundTrip, EveryFieldOfEveryRegisteredComponentSurvivesSaveAndL
     for (const FieldInfo& f : t->fields) EXPECT_TRUE(close(f.save(&cb, refs), f.save(&ca, refs))) << f.name;
   }
   EXPECT_GT(varied, 20);
+
+  // The same objects through the scene file text: saver, writer, parser and
+  // loader, with references by "#id" and the objects' own data.
+  std::vector<const SceneObject*> objects{target.get()};
+  for (size_t i = 0; i < kept.size(); ++i) {
+    SceneObject& o = *kept[i];
+    o.node().setParent(&target->node(), false);
+    o.node().setLocalPosition({0.5f * static_cast<float>(i), -2, 3.25f});
+    o.node().setLocalRotation(Quat::euler(10, 20, 30));
+    o.node().setLocalScale({1, 2, 0.5f});
+    o.setTag(i % 2 ? "piston" : "Untagged");
+    o.setActive(i % 3 != 0);
+    objects.push_back(&o);
+  }
+  const std::string dir = CARMECH_CONTENT_DIR "/scenes";
+  const Value first = saveObjects(objects, "every component", dir);
+  BuiltObjects built;
+  ASSERT_NO_THROW(built = buildObjects(h.engine, parseJson(writeJson(first)), dir + "/round-trip.json"));
+  std::vector<const SceneObject*> loaded;
+  for (const auto& o : built.objects) loaded.push_back(o.get());
+  const Value second = saveObjects(loaded, "every component", dir);
+  ASSERT_EQ(second.find("objects")->items().size(), objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    SCOPED_TRACE(objects[i]->name());
+    EXPECT_TRUE(close(second.find("objects")->items()[i], first.find("objects")->items()[i]))
+        << writeJson(first.find("objects")->items()[i]) << "reads back as\n"
+        << writeJson(second.find("objects")->items()[i]);
+  }
+}
+
+// Every shipped scene and template reads back unchanged from what the saver writes.
+TEST(RegistrationRoundTrip, ShippedContentSavesAndReloadsUnchanged) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(CARMECH_CONTENT_DIR)) {
+    const std::string path = e.path().string();
+    if (e.path().extension() != ".json" || e.path().filename() == "index.json") continue;
+    SCOPED_TRACE(path);
+    test::Headless h;
+    const std::string dir = e.path().parent_path().string();
+    auto save = [&](const BuiltObjects& b) {
+      std::vector<const SceneObject*> objs;
+      for (const auto& o : b.objects) objs.push_back(o.get());
+      return writeJson(saveObjects(objs, b.sceneName, dir));
+    };
+    std::string once, twice;
+    ASSERT_NO_THROW(once = save(readObjects(h.engine, path)));
+    ASSERT_NO_THROW(twice = save(buildObjects(h.engine, parseJson(once), path)));
+    EXPECT_EQ(once, twice);
+    ++files;
+  }
+  EXPECT_GE(files, 3);
 }
 
 }  // namespace
