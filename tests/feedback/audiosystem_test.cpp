@@ -86,20 +86,21 @@ TEST_F(SoundBoard, HeldSoundsKeepRunningEventSoundsRestart) {
 
 TEST_F(SoundBoard, HeldSoundsStopOnFalse) {
   struct Case {
-    void (audiosystem::*op)(bool);
-    Ref<AudioSource> audiosystem::*source;
+    const char* name;
+    std::function<void(audiosystem&, bool)> hold;
+    Ref<AudioSource>& source;
   } cases[] = {
-      {&audiosystem::selfsound, &audiosystem::self},
-      {&audiosystem::skidsound, &audiosystem::skid},
-      {&audiosystem::brakessound, &audiosystem::brakes},
+      {"selfsound", [](audiosystem& b, bool on) { b.selfsound(on); }, board.self},
+      {"skidsound", [](audiosystem& b, bool on) { b.skidsound(on); }, board.skid},
+      {"brakessound", [](audiosystem& b, bool on) { b.brakessound(on); }, board.brakes},
   };
   for (const auto& c : cases) {
-    (board.*c.op)(true);
-    EXPECT_TRUE((board.*c.source)->isPlaying());
-    (board.*c.op)(false);
-    EXPECT_FALSE((board.*c.source)->isPlaying());
-    (board.*c.op)(false);
-    EXPECT_FALSE((board.*c.source)->isPlaying());
+    c.hold(board, true);
+    EXPECT_TRUE(c.source->isPlaying()) << c.name;
+    c.hold(board, false);
+    EXPECT_FALSE(c.source->isPlaying()) << c.name;
+    c.hold(board, false);
+    EXPECT_FALSE(c.source->isPlaying()) << c.name;
   }
 }
 

@@ -6,8 +6,9 @@
 // Pull-style: render(out, n) mixes the next n frames and advances every
 // voice. Headless, the loop clocks the mixer: after each frame it renders
 // that frame's real duration of sound, kept in lastFrame() for recorders.
-// A sound device switches to the device clock and calls render() from its
-// callback (serialised with the engine's frames by the caller).
+// A sound device can either queue lastFrame() after each frame (no thread
+// involved), or switch the mixer to the device clock and call render() from
+// its callback, serialised with the engine's frames (the device's lock).
 #pragma once
 
 #include <cstdint>
