@@ -36,8 +36,11 @@ TEST(Car1Drive, StartKeyCranksThenRunsWithinAboutTwoSeconds) {
 
 TEST(Car1Drive, IdlesInNeutralOnTheInitialThrottle) {
   Car1Drive d;
+  d.run(0.5f);
+  EXPECT_EQ(d.h.log().countContaining("emit"), 0);  // no piston sits in the flame trigger at rest
   d.startEngine();
   d.run(2);
+  EXPECT_GT(d.h.log().countContaining("emit"), 10);  // the turning pistons set off the combustion flame
   EXPECT_TRUE(d.unit->start);
   EXPECT_GT(d.crankspeed(), 6);
   // The crank body really turns about its axis, and the car stays put.
