@@ -20,6 +20,15 @@ constexpr float kFracScale = 1.0f / 4294967296.0f;
 float sane(float v, float hi) {
   return (v > 0) ? std::min(v, hi) : 0.0f;
 }
+// Several loud sounds at once would sum past full scale: above the knee the
+// level bends smoothly towards 1 instead of being cut off flat.
+float limit(float x) {
+  constexpr float kKnee = 0.8f;
+  const float a = std::fabs(x);
+  if (a <= kKnee) return x;
+  const float bent = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+  return x < 0 ? -bent : bent;
+}
 }  // namespace
 
 AudioMixer::Voice* AudioMixer::activeVoice(const MixedAudioSource& source) {
@@ -159,7 +168,7 @@ void AudioMixer::render(float* out, int frames) {
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.finished; }),
                 voices_.end());
   const float master = sane(masterVolume, kMaxVolume);
-  for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
+  for (int i = 0; i < frames; ++i) out[i] = limit(out[i] * master);
 }
 
 std::vector<float> AudioMixer::render(int frames) {
