@@ -159,7 +159,7 @@ class Parser {
         case 'n': out += '\n'; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
-        case 'u': appendUtf8(out, hex4()); break;
+        case 'u': appendUtf8(out, codePoint()); break;
         default: fail(std::string("unknown escape '\\") + e + "'");
       }
     }
@@ -183,14 +183,33 @@ class Parser {
     return v;
   }
 
+  // After "\u": one code point, joining a UTF-16 surrogate pair ("\ud83d\ude97").
+  unsigned codePoint() {
+    SourcePos at = pos();
+    unsigned cp = hex4();
+    if (cp >= 0xDC00 && cp <= 0xDFFF) throw JsonError("a \\u escape starts with a low surrogate", at);
+    if (cp < 0xD800 || cp > 0xDBFF) return cp;
+    if (text_.compare(i_, 2, "\\u") != 0) throw JsonError("a high surrogate without its low half", at);
+    next();
+    next();
+    unsigned low = hex4();
+    if (low < 0xDC00 || low > 0xDFFF) throw JsonError("a high surrogate without its low half", at);
+    return 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+  }
+
   static void appendUtf8(std::string& out, unsigned cp) {
     if (cp < 0x80) {
       out += static_cast<char>(cp);
     } else if (cp < 0x800) {
       out += static_cast<char>(0xC0 | (cp >> 6));
       out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
       out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
       out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
       out += static_cast<char>(0x80 | (cp & 0x3F));
     }
@@ -320,7 +339,9 @@ void write(std::string& out, const Value& v, int indent) {
 
 }  // namespace
 
-Value parseJson(const std::string& text) { return Parser(text).document(); }
+Value parseJson(const std::string& text) {
+  return Parser(text).document();
+}
 
 std::string writeJson(const Value& v) {
   std::string out;

@@ -29,11 +29,13 @@ class FileSettings : public StoredSettings {
 
  private:
   void load();
+  void keepAside(const std::string& why);
 
   std::string path_;
   Log& log_;
   std::map<std::string, int> values_;
   bool dirty_ = false;
+  bool keepOff_ = false;  // a bad file could not be moved aside: values stay in memory
 };
 
 }  // namespace cm

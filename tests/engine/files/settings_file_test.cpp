@@ -72,6 +72,18 @@ TEST_F(SettingsFileTest, CorruptFilesAreKeptAsideAndDefaultsUsed) {
   }
 }
 
+TEST_F(SettingsFileTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
+  fs::create_directories(fs::path(path_) / "inside");  // a directory where the file should be
+  Log log;
+  FileSettings s(path_, log);
+  EXPECT_EQ(log.countContaining("cannot be read"), 1);
+  EXPECT_TRUE(fs::is_directory(path_ + ".corrupt-1/inside"));
+  s.setInt("selectedcar", 1);
+  s.save();
+  Log log2;
+  EXPECT_EQ(FileSettings(path_, log2).getInt("selectedcar", 0), 1);
+}
+
 TEST_F(SettingsFileTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryBehind) {
   Log log;
   FileSettings s(path_, log);
