@@ -16,21 +16,40 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-// Our car: n test cars on the flat part of the track, driving; one engine physics step per iteration.
+// The drive of both set-ups, slightly steered: torque forward, back, back,
+// forward in turns of 2 s, so that the cars keep rolling and turning but come
+// back to where they started every 8 s.
+constexpr int kTurnSteps = 100;
+// Runs of a fixed length (200 s of driving), so that every run drives the same course.
+constexpr int kRunSteps = 10000;
+constexpr float kTorque = 300;
+float torqueAt(long step) {
+  const long turn = (step / kTurnSteps) % 4;
+  return turn == 0 || turn == 3 ? kTorque : -kTorque;
+}
+
+// Our car: n test cars on a 20 m grid on the flat part of the track; one
+// engine physics step per iteration.
 struct OurScene {
   explicit OurScene(int n) {
     test::buildTestTrack(h);
     for (int i = 0; i < n; ++i) {
-      test::TestCar car = test::buildTestCar(h, {-100.0f + 8.0f * (i % 20), 0, -150.0f + 12.0f * (i / 20)});
-      car.drive(300);
-      car.steer(5);
+      cars.push_back(test::buildTestCar(h, {-100.0f + 20.0f * (i % 10), 0, -150.0f + 20.0f * (i / 10)}));
+      cars.back().steer(5);
     }
     world = &h.engine.ensureSystem<PhysicsWorld>();
     for (int i = 0; i < 100; ++i) step();  // settled and rolling
   }
-  void step() { world->simulatePhysics(h.engine, kStep); }
+  void step() {
+    if (steps % kTurnSteps == 0)
+      for (auto& c : cars) c.drive(torqueAt(steps));
+    ++steps;
+    world->simulatePhysics(h.engine, kStep);
+  }
   test::Headless h;
+  std::vector<test::TestCar> cars;
   PhysicsWorld* world = nullptr;
+  long steps = 0;
 };
 
 // Bullet's ray-cast vehicle on the same ground, chassis and wheels.
@@ -81,8 +100,6 @@ struct BulletScene {
       vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), spec.suspensionDistance, spec.radius,
                         tuning, i < 2);
     }
-    vehicle->applyEngineForce(300 / spec.radius, 2);
-    vehicle->applyEngineForce(300 / spec.radius, 3);
     vehicle->setSteeringValue(5 * kDeg2Rad, 0);
     vehicle->setSteeringValue(5 * kDeg2Rad, 1);
     for (int i = 0; i < 100; ++i) step();
@@ -92,7 +109,16 @@ struct BulletScene {
     world.removeRigidBody(chassis.get());
     for (auto& o : statics) world.removeRigidBody(o.get());
   }
-  void step() { world.stepSimulation(kStep, 1, kStep); }
+  void step() {
+    if (steps % kTurnSteps == 0) {
+      const float f = torqueAt(steps) / test::TestCarSpec{}.radius;
+      vehicle->applyEngineForce(f, 2);
+      vehicle->applyEngineForce(f, 3);
+    }
+    world.stepSimulation(kStep, 1, kStep);
+    ++steps;
+  }
+  long steps = 0;
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -111,13 +137,13 @@ void BM_OurCarStep(benchmark::State& state) {
   OurScene s(1);
   for (auto _ : state) s.step();
 }
-BENCHMARK(BM_OurCarStep);
+BENCHMARK(BM_OurCarStep)->Iterations(kRunSteps);
 
 void BM_BulletRaycastVehicleStep(benchmark::State& state) {
   BulletScene s;
   for (auto _ : state) s.step();
 }
-BENCHMARK(BM_BulletRaycastVehicleStep);
+BENCHMARK(BM_BulletRaycastVehicleStep)->Iterations(kRunSteps);
 
 // Both in one run, alternating blocks of steps; "ratio" is our cost per step over Bullet's.
 void BM_OurCarOverRaycastVehicle(benchmark::State& state) {
@@ -140,7 +166,7 @@ void BM_OurCarOverRaycastVehicle(benchmark::State& state) {
   state.counters["bullet_us"] = theirsNs / steps / 1000;
   state.counters["ratio"] = oursNs / theirsNs;
 }
-BENCHMARK(BM_OurCarOverRaycastVehicle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OurCarOverRaycastVehicle)->Unit(benchmark::kMillisecond)->Iterations(kRunSteps / 50);
 
 // Cost per car-step with n cars in one world.
 void BM_CarsStep(benchmark::State& state) {
@@ -151,7 +177,7 @@ void BM_CarsStep(benchmark::State& state) {
   double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
   state.counters["us_per_car_step"] = ns / 1000 / static_cast<double>(state.iterations()) / n;
 }
-BENCHMARK(BM_CarsStep)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_CarsStep)->Arg(1)->Arg(10)->Arg(100)->Iterations(kRunSteps);
 
 }  // namespace
 }  // namespace cm

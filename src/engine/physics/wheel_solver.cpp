@@ -39,14 +39,34 @@ float gripCap(const FrictionCurve& c, float lastSlip) {
   return curveValue(c, lastSlip);
 }
 
+// One direction of the body's motion at the contact point: the velocity along
+// `dir` is dir·v + ang·ω, and an impulse λ along it changes v by dir·λ/m and
+// ω by angInv·λ.
+struct Row {
+  btVector3 dir, ang, angInv;
+  float inv = 0;     // inverse effective mass along dir
+  float ground = 0;  // the ground's own velocity along dir
+  void set(const btVector3& d, const btVector3& rel, const btVector3& groundVel, float invM,
+           const btMatrix3x3& invI) {
+    dir = d;
+    ang = rel.cross(d);
+    angInv = invI * ang;
+    inv = invM + ang.dot(angInv);
+    ground = groundVel.dot(d);
+  }
+  float velocity(const btVector3& v, const btVector3& w) const { return dir.dot(v) + ang.dot(w) - ground; }
+  void apply(btVector3& v, btVector3& w, float invM, float impulse) const {
+    v += dir * (impulse * invM);
+    w += angInv * impulse;
+  }
+};
+
 struct Contact {
   WheelImpl* w;
-  btVector3 rel;           // application point from the centre of mass
-  btVector3 n, fwd, side;  // ground normal, rolling and sideways directions on the ground
-  btVector3 groundVel{0, 0, 0};
+  btVector3 rel;     // application point from the centre of mass
+  Row n, fwd, side;  // ground normal, rolling and sideways directions on the ground
   RigidbodyImpl* groundBody = nullptr;
-  float invN, invF, invS;  // inverse effective masses of the body at the point
-  float softMass, softBias, gamma;
+  float softMass = 0, softBias = 0, gamma = 0;
   float stopBias = 0;
   bool stop = false;
   float lamN = 0, lamStop = 0, lamF = 0, lamS = 0, lamB = 0;
@@ -66,16 +86,6 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
   const btVector3 com = rb.getWorldTransform().getOrigin();
   const btTransform carNode = car.nodePose();
 
-  auto invMassAt = [&](const btVector3& r, const btVector3& d) {
-    btVector3 rd = r.cross(d);
-    return invM + rd.dot(invI * rd);
-  };
-  auto velAt = [&](const btVector3& r) { return v + w.cross(r); };
-  auto push = [&](const btVector3& r, const btVector3& impulse) {
-    v += impulse * invM;
-    w += invI * r.cross(impulse);
-  };
-
   std::array<Contact, 8> small;
   std::vector<Contact> large;
   Contact* contacts = small.data();
@@ -93,7 +103,9 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
     const btMatrix3x3& B = mount.getBasis();
     const btVector3 up = B.getColumn(1);
     const btVector3 fwd0 = B.getColumn(2);
-    const btVector3 fwd = quatRotate(btQuaternion(up, wh->steerAngle * kDeg2Rad), fwd0);
+    // Steer turns forward about up towards right (right = up × forward).
+    const float steer = wh->steerAngle * kDeg2Rad;
+    const btVector3 fwd = fwd0 * std::cos(steer) + B.getColumn(0) * std::sin(steer);
     const btVector3 top = mount * toBt(wh->center);
 
     wh->omega += wh->motorTorque * h / I;
@@ -121,22 +133,22 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
     const float pen = std::max(-L, 0.0f);
     wh->length = std::clamp(L, 0.0f, s);
     const float compression = s - wh->length;
-    c.n = toBt(ray.normal);
-    btVector3 fg = fwd - c.n * fwd.dot(c.n);
-    if (fg.length2() < 1e-8f) fg = c.n.cross(B.getColumn(0)) * -1.0f;
-    c.fwd = fg.normalized();
-    c.side = c.n.cross(c.fwd);
+    const btVector3 n = toBt(ray.normal);
+    btVector3 fg = fwd - n * fwd.dot(n);
+    if (fg.length2() < 1e-8f) fg = n.cross(B.getColumn(0)) * -1.0f;
+    fg.normalize();
     const btVector3 point = toBt(ray.point) + up * wh->forceAppPointDistance;
     c.rel = point - com;
-    c.invN = invMassAt(c.rel, c.n);
-    c.invF = invMassAt(c.rel, c.fwd);
-    c.invS = invMassAt(c.rel, c.side);
 
     // The ground may be a moving body (a dynamic one takes the reaction).
+    btVector3 groundVel(0, 0, 0);
     if (ray.collider && ray.collider->owner) {
-      c.groundVel = ray.collider->owner->pointVelocity(point);
+      groundVel = ray.collider->owner->pointVelocity(point);
       if (ray.collider->owner->dynamic()) c.groundBody = ray.collider->owner;
     }
+    c.n.set(n, c.rel, groundVel, invM, invI);
+    c.fwd.set(fg, c.rel, groundVel, invM, invI);
+    c.side.set(n.cross(fg), c.rel, groundVel, invM, invI);
 
     // Spring and damper as a soft constraint: implicit in both, so stable at any step.
     const float k = std::max(wh->spring, 0.0f), d = std::max(wh->damper, 0.0f);
@@ -145,7 +157,7 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
     if (kd > 0) {
       c.gamma = 1.0f / (h * kd);
       c.softBias = (h * k / kd) / h * C;
-      c.softMass = 1.0f / (c.invN + c.gamma);
+      c.softMass = 1.0f / (c.n.inv + c.gamma);
     }
     if (pen > 0 || compression >= s) {
       c.stop = true;
@@ -162,7 +174,9 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
     c.lamF = std::clamp(wh->forwardImpulse * scale, -c.muF * capN, c.muF * capN);
     c.lamS = std::clamp(wh->sideImpulse * scale, -c.muS * capN, c.muS * capN);
     c.lamB = std::clamp(wh->brakeImpulse * scale, -brakeMax, brakeMax);
-    push(c.rel, c.n * capN + c.fwd * c.lamF + c.side * c.lamS);
+    c.n.apply(v, w, invM, capN);
+    c.fwd.apply(v, w, invM, c.lamF);
+    c.side.apply(v, w, invM, c.lamS);
     wh->omega += (c.lamB - c.lamF * R) * c.invI;
 
     wh->hit.point = ray.point;
@@ -175,32 +189,27 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
     for (int i = 0; i < count; ++i) {
       Contact& c = contacts[i];
       WheelImpl& wh = *c.w;
-      const btVector3 rv = velAt(c.rel) - c.groundVel;
       if (c.gamma > 0) {
-        float dl = -c.softMass * (rv.dot(c.n) + c.softBias + c.gamma * c.lamN);
-        float nl = std::max(c.lamN + dl, 0.0f);
-        push(c.rel, c.n * (nl - c.lamN));
+        float nl = std::max(c.lamN - c.softMass * (c.n.velocity(v, w) + c.softBias + c.gamma * c.lamN), 0.0f);
+        c.n.apply(v, w, invM, nl - c.lamN);
         c.lamN = nl;
       }
-      if (c.stop && c.invN > 0) {
-        float dl = -(velAt(c.rel) - c.groundVel).dot(c.n) - c.stopBias;
-        float nl = std::max(c.lamStop + dl / c.invN, 0.0f);
-        push(c.rel, c.n * (nl - c.lamStop));
+      if (c.stop && c.n.inv > 0) {
+        float nl = std::max(c.lamStop - (c.n.velocity(v, w) + c.stopBias) / c.n.inv, 0.0f);
+        c.n.apply(v, w, invM, nl - c.lamStop);
         c.lamStop = nl;
       }
       const float capN = c.lamN + c.lamStop;
       {
-        float cdot = (velAt(c.rel) - c.groundVel).dot(c.fwd) - wh.omega * c.R;
-        float dl = -cdot / (c.invF + c.R * c.R * c.invI);
-        float nl = std::clamp(c.lamF + dl, -c.muF * capN, c.muF * capN);
-        push(c.rel, c.fwd * (nl - c.lamF));
+        float cdot = c.fwd.velocity(v, w) - wh.omega * c.R;
+        float nl = std::clamp(c.lamF - cdot / (c.fwd.inv + c.R * c.R * c.invI), -c.muF * capN, c.muF * capN);
+        c.fwd.apply(v, w, invM, nl - c.lamF);
         wh.omega -= (nl - c.lamF) * c.R * c.invI;
         c.lamF = nl;
       }
-      if (c.invS > 0) {
-        float cdot = (velAt(c.rel) - c.groundVel).dot(c.side);
-        float nl = std::clamp(c.lamS - cdot / c.invS, -c.muS * capN, c.muS * capN);
-        push(c.rel, c.side * (nl - c.lamS));
+      if (c.side.inv > 0) {
+        float nl = std::clamp(c.lamS - c.side.velocity(v, w) / c.side.inv, -c.muS * capN, c.muS * capN);
+        c.side.apply(v, w, invM, nl - c.lamS);
         c.lamS = nl;
       }
       // Combined grip: the two impulses share one friction ellipse, so a
@@ -211,7 +220,8 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
         if (e > 1) {
           const float k = 1.0f / std::sqrt(e);
           const float nf = c.lamF * k, ns = c.lamS * k;
-          push(c.rel, c.fwd * (nf - c.lamF) + c.side * (ns - c.lamS));
+          c.fwd.apply(v, w, invM, nf - c.lamF);
+          c.side.apply(v, w, invM, ns - c.lamS);
           wh.omega -= (nf - c.lamF) * c.R * c.invI;
           c.lamF = nf;
           c.lamS = ns;
@@ -239,20 +249,19 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
   for (int i = 0; i < count; ++i) {
     Contact& c = contacts[i];
     WheelImpl& wh = *c.w;
-    const btVector3 rv = velAt(c.rel) - c.groundVel;
     wh.grounded = true;
-    wh.hit.forwardDir = toVec3(c.fwd);
-    wh.hit.sidewaysDir = toVec3(c.side);
+    wh.hit.forwardDir = toVec3(c.fwd.dir);
+    wh.hit.sidewaysDir = toVec3(c.side.dir);
     wh.hit.force = (c.lamN + c.lamStop) / h;
-    wh.hit.forwardSlip = wh.omega * c.R - rv.dot(c.fwd);
-    wh.hit.sidewaysSlip = rv.dot(c.side);
+    wh.hit.forwardSlip = wh.omega * c.R - c.fwd.velocity(v, w);
+    wh.hit.sidewaysSlip = c.side.velocity(v, w);
     wh.suspensionImpulse = c.lamN;
     wh.stopImpulse = c.lamStop;
     wh.forwardImpulse = c.lamF;
     wh.sideImpulse = c.lamS;
     wh.brakeImpulse = c.lamB;
     if (c.groundBody) {
-      btVector3 impulse = c.n * (c.lamN + c.lamStop) + c.fwd * c.lamF + c.side * c.lamS;
+      btVector3 impulse = c.n.dir * (c.lamN + c.lamStop) + c.fwd.dir * c.lamF + c.side.dir * c.lamS;
       btRigidBody& g = *c.groundBody->body;
       g.applyImpulse(-impulse, com + c.rel - g.getWorldTransform().getOrigin());
     }
