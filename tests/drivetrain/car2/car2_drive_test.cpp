@@ -204,6 +204,14 @@ TEST(Car2Drive, Reverses) {
   // Reverse drives up to topspeed / 7 and no further.
   EXPECT_GT(car.unit->outputcollider->rpm(), -1000.0f / 7 - 10);
   EXPECT_FLOAT_EQ(car.unit->cranckscript->RotationMultiplier, 30);
+  // The display runs backwards: no lay gear is the engaged one, the reverse dog set slides back.
+  auto& box = car.on<gearboxscript>("gearbox");
+  for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(box.downgears[i]->RotationMultiplier, 10.0f * (i + 1));
+  EXPECT_FLOAT_EQ(box.upshaft->RotationMultiplier, -30);
+  EXPECT_FLOAT_EQ(box.idel->RotationMultiplier, 10);
+  EXPECT_FLOAT_EQ(box.reverse->RotationMultiplier, -5);
+  EXPECT_NEAR(box.dogset3->node().localPosition().z, box.dog3homepos - 15, 0.2f);
+  EXPECT_NEAR(box.dogset1->node().localPosition().z, box.dog1homepos, 0.2f);
   EXPECT_TRUE(car.unit->start);
 }
 
