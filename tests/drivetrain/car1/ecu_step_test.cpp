@@ -170,6 +170,24 @@ TEST_F(EcuStep, ReleasingTheKeyBeforeTheCatchLeavesTheIgnitionOnAndAPushStartsIt
   EXPECT_FALSE(d.sounds->self->isPlaying());
 }
 
+TEST_F(EcuStep, CrankingPastTheDelayWithAStuckCrankTakesEachCatchAsAStall) {
+  d.unit->startengine(true);
+  for (int i = 0; i < 110; ++i) {  // 2.2 s, past the delay, with the crank held still
+    spinCrank(0);
+    step();
+  }
+  EXPECT_FALSE(d.unit->start);
+  EXPECT_TRUE(d.unit->self);
+  EXPECT_TRUE(d.sounds->engineoff->isPlaying());
+  EXPECT_TRUE(d.sounds->selfslip->isPlaying());
+  EXPECT_TRUE(d.hud->oilsign->activeSelf());
+  // Let go, the last catch impulse has the crank turning: the next step runs.
+  step();
+  EXPECT_TRUE(d.unit->start);
+  step();
+  EXPECT_FALSE(d.unit->self);
+}
+
 TEST_F(EcuStep, ARunningEngineBelowSixRadiansPerSecondStalls) {
   runEngine();
   d.run(0.2f);
