@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "desktop/mesh_builder.h"
+#include "engine/particles/particle_emitter.h"
 #include "platform/camera.h"
 #include "platform/shape.h"
 
@@ -76,6 +77,21 @@ void main() {
   fragColor = vec4(uColor.rgb * (0.35 + 0.65 * d), uColor.a);
 })";
 
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uVp;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uVp * vec4(aPos, 1.0);
+})";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; })";
+
 unsigned compile(unsigned type, const char* src) {
   unsigned s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -108,6 +124,21 @@ Renderer::Renderer() {
   uModel_ = glGetUniformLocation(program_, "uModel");
   uColor_ = glGetUniformLocation(program_, "uColor");
   uLight_ = glGetUniformLocation(program_, "uLight");
+
+  particleProgram_ = glCreateProgram();
+  glAttachShader(particleProgram_, compile(GL_VERTEX_SHADER, kParticleVertex));
+  glAttachShader(particleProgram_, compile(GL_FRAGMENT_SHADER, kParticleFragment));
+  glLinkProgram(particleProgram_);
+  uParticleVp_ = glGetUniformLocation(particleProgram_, "uVp");
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(1);
+  glBindVertexArray(0);
 }
 
 Renderer::~Renderer() {
@@ -116,6 +147,34 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &m.vao);
   }
   glDeleteProgram(program_);
+  glDeleteBuffers(1, &particleVbo_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteProgram(particleProgram_);
+}
+
+// Every live particle as a camera-facing square, blended over the scene.
+void Renderer::drawParticles(Engine& engine, const float* viewProjection, Vec3 camRight, Vec3 camUp) {
+  ParticleWorld* particles = engine.scene().system<ParticleWorld>();
+  if (!particles) return;
+  particleVertices_.clear();
+  for (const SimulatedParticleEmitter* e : particles->emitters()) {
+    if (!e->object().activeInHierarchy()) continue;
+    for (const Particle& p : e->particles()) {
+      Vec3 r = camRight * (p.size * 0.5f), u = camUp * (p.size * 0.5f);
+      Vec3 corners[6] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                         p.position - r - u, p.position + r + u, p.position - r + u};
+      for (Vec3 c : corners)
+        particleVertices_.insert(particleVertices_.end(), {c.x, c.y, c.z, p.color.r, p.color.g, p.color.b, p.color.a});
+    }
+  }
+  if (particleVertices_.empty()) return;
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(uParticleVp_, 1, GL_FALSE, viewProjection);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<long>(particleVertices_.size() * sizeof(float)),
+               particleVertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(particleVertices_.size() / 7));
 }
 
 const Renderer::GpuMesh& Renderer::meshFor(const Shape& s) {
@@ -193,6 +252,7 @@ void Renderer::draw(Engine& engine, int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (const auto& it : transparent) drawItem(it);
+  drawParticles(engine, vp.m, camRot * Vec3::right(), camRot * Vec3::up());
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }

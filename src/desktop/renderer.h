@@ -27,10 +27,14 @@ class Renderer {
     int count = 0;
   };
   const GpuMesh& meshFor(const Shape& s);
+  void drawParticles(Engine& engine, const float* viewProjection, Vec3 camRight, Vec3 camUp);
 
   unsigned program_ = 0;
   int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLight_ = -1;
   std::map<std::string, GpuMesh> meshes_;
+  unsigned particleProgram_ = 0, particleVao_ = 0, particleVbo_ = 0;
+  int uParticleVp_ = -1;
+  std::vector<float> particleVertices_;
 };
 
 }  // namespace cm::desktop
