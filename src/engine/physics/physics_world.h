@@ -100,7 +100,6 @@ class PhysicsWorld : public SceneSystem {
   std::vector<JointImpl*> joints_;
   std::vector<std::pair<RigidbodyImpl*, std::vector<WheelImpl*>>> wheelGroups_;  // wheels by carrying body
   bool dirty_ = false;
-  float stepLength_ = 0;  // dt of the engine step in progress
   // Trigger pairs overlapping after the last step: (trigger, other).
   std::set<std::pair<ColliderImpl*, ColliderImpl*>> overlaps_;
 };

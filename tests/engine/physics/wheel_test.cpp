@@ -27,7 +27,7 @@ struct Track : ::testing::Test {
 // The static compression is the target point plus the load (m·g/4 with the
 // centre of mass in the middle) over the spring rate; afterwards the parked
 // car does not creep or shake, at every step length.
-TEST_F(Track, SettlesAtTheCompressionItsSpringsPredictAndStaysPut) {
+TEST(Wheel, SettlesAtTheCompressionItsSpringsPredictAndStaysPut) {
   for (float dt : {0.004f, 0.02f, 0.04f}) {
     SCOPED_TRACE(dt);
     test::Headless h;
@@ -48,7 +48,7 @@ TEST_F(Track, SettlesAtTheCompressionItsSpringsPredictAndStaysPut) {
   }
 }
 
-TEST_F(Track, HeldByItsBrakesOnATenDegreeSlope) {
+TEST(Wheel, HeldByItsBrakesOnATenDegreeSlope) {
   for (float dt : {0.01f, 0.02f, 0.04f}) {
     SCOPED_TRACE(dt);
     test::Headless h;
