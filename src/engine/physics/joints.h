@@ -37,6 +37,7 @@ class JointImpl : public Component {
   RigidbodyImpl* body() const;       // the body on this object, if any
   RigidbodyImpl* connected() const;  // the connected body, if any
   PhysicsWorld* world = nullptr;
+  bool reported = false;  // a set-up fault was logged (PhysicsWorld::reportOnce)
   std::unique_ptr<btTypedConstraint> constraint;
 };
 

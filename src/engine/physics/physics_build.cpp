@@ -7,11 +7,18 @@
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/wheel_impl.h"
+#include "platform/log.h"
 #include "platform/scene_object.h"
 
 namespace cm {
 
 using namespace physics_internal;
+
+void PhysicsWorld::reportOnce(Component& c, bool& reported, const std::string& what) {
+  if (reported) return;
+  reported = true;
+  c.log().error(c.typeName() + " on '" + c.object().name() + "' " + what);
+}
 
 void PhysicsWorld::flush() {
   if (dirty_) rebuild();
@@ -53,11 +60,16 @@ void PhysicsWorld::rebuild() {
     auto* h = dynamic_cast<HingeJoint*>(j);
     RigidbodyImpl* a = j->body();
     RigidbodyImpl* c = j->connected();
-    if (!h || !h->mounted || !a || !c || c == a) continue;
+    if (!h || !h->mounted || !a) continue;
     // A carrier chain must end at a body that moves on its own.
-    bool loops = false;
-    for (RigidbodyImpl* p = c; p; p = p->mount.carrier) loops |= (p == a);
-    if (loops) continue;
+    bool loops = c == a;
+    for (RigidbodyImpl* p = c; p && !loops; p = p->mount.carrier) loops |= (p == a);
+    if (!c || loops) {
+      reportOnce(*j, j->reported,
+                 !c ? "is mounted but has no connected body to carry it; it acts as a hinge to the world"
+                    : "is mounted on a body that it carries itself; it acts as a solver hinge");
+      continue;
+    }
     a->mount.carrier = c;
     a->mount.anchor = toBt(j->anchor);
     Vec3 ax = j->axis.sqrLength() > 0 ? j->axis.normalized() : Vec3::right();
@@ -118,7 +130,10 @@ void PhysicsWorld::rebuild() {
   wheelGroups_.clear();
   for (WheelImpl* wh : wheels_) {
     wh->owner = findOwner(wh->node());
-    if (!wh->owner) continue;
+    if (!wh->owner) {
+      reportOnce(*wh, wh->reported, "has no Rigidbody on its object or a parent; it stays in the air");
+      continue;
+    }
     wh->mountInBody = nodeWorld(wh->owner->node()).inverse() * nodeWorld(wh->node());
     auto g = std::find_if(wheelGroups_.begin(), wheelGroups_.end(),
                           [&](const auto& e) { return e.first == wh->owner; });

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,8 @@ class PhysicsWorld : public SceneSystem {
   void markDirty() { dirty_ = true; }
   // Builds what changed since the last build; queries call it.
   void flush();
+  // Logs a set-up fault of a component once: "<type> on '<object>' <what>".
+  static void reportOnce(Component& c, bool& reported, const std::string& what);
 
   // Closest hit along a segment, skipping every body of `skipAssembly` (-1: none) and triggers.
   bool raycast(const btVector3& from, const btVector3& to, int skipAssembly, RayHit& out) const;

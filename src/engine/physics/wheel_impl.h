@@ -63,6 +63,7 @@ class WheelImpl : public PhysicsWheel {
   float inertia() const { return 0.5f * mass * radius * radius; }
 
   PhysicsWorld* world = nullptr;
+  bool reported = false;  // a set-up fault was logged (PhysicsWorld::reportOnce)
   RigidbodyImpl* owner = nullptr;
   btTransform mountInBody = btTransform::getIdentity();  // wheel node frame in the owner's node frame
 

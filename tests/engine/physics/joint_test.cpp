@@ -140,5 +140,20 @@ TEST(Joint, SliderTravelsAlongItsAxisWithinLimitsAndFixedHolds) {
   EXPECT_NEAR(b.node().position().y, 5, 0.01f);
 }
 
+TEST(Joint, SetUpFaultsAreReportedOnceAndTheRestRuns) {
+  test::Headless h;
+  SceneObject& shaft = h.object("shaft", {0, 5, 0});
+  shaft.addComponent<RigidbodyImpl>();
+  shaft.addComponent<HingeJoint>().mounted = true;  // nothing to carry it
+  SceneObject& loose = h.object("loose wheel", {3, 1, 0});
+  loose.addComponent<WheelImpl>();
+  h.seconds(1, 0.02f);
+  EXPECT_EQ(h.errors(), 2) << h.allLog();
+  EXPECT_NE(h.allLog().find("HingeJoint on 'shaft' is mounted but has no connected body"), std::string::npos);
+  EXPECT_NE(h.allLog().find("PhysicsWheel on 'loose wheel' has no Rigidbody"), std::string::npos);
+  EXPECT_FALSE(loose.getComponent<WheelImpl>()->isGrounded());
+  EXPECT_NEAR(shaft.node().position().y, 5, 1e-3f);  // hinged to the world instead
+}
+
 }  // namespace
 }  // namespace cm
