@@ -148,6 +148,7 @@ TEST_F(Track, ASteeredCarTurnsAndHardCorneringSlipsSideways) {
   car.steer(15);  // to the right
   h.seconds(1, 0.02f);
   EXPECT_GT(car.position().x, 0.5f);
+  for (WheelImpl* w : car.wheels) EXPECT_LT(std::fabs(w->hit.sidewaysSlip), 0.6f);  // a gentle turn: no skid
   EXPECT_GT(car.body->angularVelocity().y, 0.1f);  // +y turns forward towards right
 
   test::TestCar fast = test::buildTestCar(h, {-60, 0, -60});
