@@ -40,6 +40,15 @@ TEST(Wheel, SettlesAtTheCompressionItsSpringsPredictAndStaysPut) {
     for (WheelImpl* w : car.wheels) {
       EXPECT_TRUE(w->isGrounded());
       EXPECT_NEAR(compression(*w), expected, 0.1f * expected);
+      // The wheel's pose sits one radius above its contact, under its strut.
+      WheelHit hit;
+      ASSERT_TRUE(w->getGroundHit(hit));
+      Vec3 p;
+      Quat r;
+      w->getWorldPose(p, r);
+      EXPECT_NEAR(p.y - hit.point.y, w->radius, 1e-4f);
+      EXPECT_NEAR(p.x, w->node().position().x, 1e-4f);
+      EXPECT_NEAR(hit.force, car.spec.mass * kG / 4, 0.01f * hit.force);
     }
     const Vec3 start = car.position();
     h.seconds(10, dt);
