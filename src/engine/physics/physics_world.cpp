@@ -257,19 +257,26 @@ void PhysicsWorld::integratePoses(float h) {
 void PhysicsWorld::carrySpinners(float h) {
   for (RigidbodyImpl* s : spinners_) {
     auto& m = s->mount;
-    const float maxW = std::max(s->maxAngularVelocity, 0.0f);
+    const btVector3 carrierW = m.carrier->body->getAngularVelocity();
+    // The turn about the axis leaves the axis where it is.
+    const btVector3 axisWorld = (m.carrier->nodePose().getBasis() * m.relative.getBasis()) * m.axis;
     m.spin += m.torque / m.axisInertia * h;
     m.spin *= 1.0f / (1.0f + std::max(s->angularDrag, 0.0f) * h);
-    m.spin = std::clamp(m.spin, -maxW, maxW);
+    // Hold the whole angular velocity, carrier's included, to the maximum:
+    // |carrierW + spin·axis| <= max bounds spin to [-c - r, -c + r].
+    const float maxW = std::max(s->maxAngularVelocity, 0.0f);
+    const float c = carrierW.dot(axisWorld);
+    const float disc = c * c - carrierW.length2() + maxW * maxW;
+    const float r = disc > 0 ? std::sqrt(disc) : 0.0f;
+    m.spin = std::clamp(m.spin, -c - r, -c + r);
     m.angle = std::remainder(m.angle + m.spin * h, 2 * kPi);
     btTransform pose = s->mountedPose();
     btRigidBody& rb = *s->body;
     rb.setWorldTransform(pose * s->nodeToBody);
     rb.setInterpolationWorldTransform(rb.getWorldTransform());
-    const btVector3 axisWorld = pose.getBasis() * m.axis;
-    rb.setLinearVelocity(s->mount.carrier->pointVelocity(rb.getWorldTransform().getOrigin()) +
-                         (axisWorld * m.spin).cross(rb.getWorldTransform().getOrigin() - pose * m.anchor));
-    rb.setAngularVelocity(s->mount.carrier->body->getAngularVelocity() + axisWorld * m.spin);
+    const btVector3 at = rb.getWorldTransform().getOrigin();
+    rb.setLinearVelocity(m.carrier->pointVelocity(at) + (axisWorld * m.spin).cross(at - pose * m.anchor));
+    rb.setAngularVelocity(carrierW + axisWorld * m.spin);
   }
 }
 

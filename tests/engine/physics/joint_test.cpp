@@ -38,21 +38,23 @@ std::vector<Shaft> mountShafts(test::Headless& h, test::TestCar& car, bool mount
   return out;
 }
 
-// Each frame the gearbox writes the shafts' speeds in world axes, as car 1's does.
+// Each frame the gearbox writes the shafts' speeds in world axes, as car 1's
+// does; shaft 0 is the crank, turned by a torque about its own axis every step.
 struct SpinShafts : Component {
   std::vector<Shaft>* shafts = nullptr;
   RigidbodyImpl* car = nullptr;
   float speed = 100;
   void onFrame() override {
-    for (size_t i = 0; i < shafts->size(); ++i) {
+    for (size_t i = 1; i < shafts->size(); ++i) {
       Vec3 axis = car->node().right();
       (*shafts)[i].body->setAngularVelocity(car->angularVelocity() + axis * (speed * (i % 2 ? -1.0f : 1.0f)));
     }
   }
+  void onPhysicsStep() override { (*shafts)[0].body->addRelativeTorque({2, 0, 0}); }
 };
 
-// A 1,200 kg car carrying eight 4 kg shafts on solver hinges, driven over the
-// bumps and braked, at 0.2×, 1× and 2× the default step.
+// A 1,200 kg car carrying a crank and eight 4 kg shafts on hinges, driven
+// over the bumps and braked, at 0.2×, 1× and 2× the default step.
 TEST(Joint, HingedShaftsStayOnTheirMountsOnADrivingCar) {
   for (bool mounted : {false, true}) {
     for (float dt : {0.004f, 0.02f, 0.04f}) {
@@ -61,7 +63,7 @@ TEST(Joint, HingedShaftsStayOnTheirMountsOnADrivingCar) {
       h.engine.time().fixedDeltaTime = dt;
       test::buildTestTrack(h);
       test::TestCar car = test::buildTestCar(h, {test::TestTrack::bumpsX, 0, 0});
-      std::vector<Shaft> shafts = mountShafts(h, car, mounted, 8, 4);
+      std::vector<Shaft> shafts = mountShafts(h, car, mounted, 9, 4);
       auto& spin = car.object->addComponent<SpinShafts>();
       spin.shafts = &shafts;
       spin.car = car.body;
@@ -81,10 +83,14 @@ TEST(Joint, HingedShaftsStayOnTheirMountsOnADrivingCar) {
       EXPECT_GT(car.object->node().up().y, 0.95f);
       EXPECT_GT(car.position().z, 8.0f);  // it drove over the bumps
       EXPECT_EQ(h.errors(), 0);
-      // Each shaft turns about its axis at the speed written, relative to the car.
-      const Shaft& s = shafts[0];
-      float about = dot(s.body->angularVelocity() - car.body->angularVelocity(), car.object->node().right());
-      EXPECT_NEAR(about, 100, mounted ? 1e-3f : 5.0f);
+      // Each shaft turns about its axis at the speed written, relative to the car;
+      // the crank has spun up under its torque to its maximum.
+      auto about = [&](const Shaft& s) {
+        return dot(s.body->angularVelocity() - car.body->angularVelocity(), car.object->node().right());
+      };
+      EXPECT_NEAR(about(shafts[2]), 100, mounted ? 1e-3f : 5.0f);
+      EXPECT_GT(about(shafts[0]), 100);
+      EXPECT_LE(shafts[0].body->angularVelocity().length(), 150 + 1e-3f);
     }
   }
 }
