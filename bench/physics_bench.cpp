@@ -74,30 +74,30 @@ struct BulletScene {
       addStatic(new btCylinderShapeX(btVector3(3, test::TestTrack::bumpRadius, test::TestTrack::bumpRadius)),
                 btTransform(btQuaternion::getIdentity(), btVector3(test::TestTrack::bumpsX, 0, z)));
 
-    const test::TestCarSpec spec;
-    auto* box = new btBoxShape(btVector3(spec.bodySize.x, spec.bodySize.y, spec.bodySize.z) * 0.5f);
+    const test::TestCarSetup setup;
+    auto* box = new btBoxShape(btVector3(setup.bodySize.x, setup.bodySize.y, setup.bodySize.z) * 0.5f);
     shapes.emplace_back(box);
     chassisShape.addChildShape(
-        btTransform(btQuaternion::getIdentity(), btVector3(0, spec.bodySize.y * 0.5f, 0)), box);
+        btTransform(btQuaternion::getIdentity(), btVector3(0, setup.bodySize.y * 0.5f, 0)), box);
     btVector3 inertia;
-    box->calculateLocalInertia(spec.mass, inertia);
-    chassis = std::make_unique<btRigidBody>(spec.mass, nullptr, &chassisShape, inertia);
+    box->calculateLocalInertia(setup.mass, inertia);
+    chassis = std::make_unique<btRigidBody>(setup.mass, nullptr, &chassisShape, inertia);
     chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                           btVector3(-100, spec.radius + spec.suspensionDistance, -150)));
+                                           btVector3(-100, setup.radius + setup.suspensionDistance, -150)));
     chassis->setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(chassis.get());
     raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
     btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = spec.spring / spec.mass;
-    tuning.m_suspensionCompression = tuning.m_suspensionDamping = spec.damper / spec.mass;
-    tuning.m_maxSuspensionTravelCm = spec.suspensionDistance * 100;
+    tuning.m_suspensionStiffness = setup.spring / setup.mass;
+    tuning.m_suspensionCompression = tuning.m_suspensionDamping = setup.damper / setup.mass;
+    tuning.m_maxSuspensionTravelCm = setup.suspensionDistance * 100;
     tuning.m_frictionSlip = 1.0f;
     vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
     vehicle->setCoordinateSystem(0, 1, 2);
     world.addAction(vehicle.get());
     for (int i = 0; i < 4; ++i) {
-      btVector3 at((i % 2 == 0 ? -0.5f : 0.5f) * spec.track, 0, (i < 2 ? 0.5f : -0.5f) * spec.wheelbase);
-      vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), spec.suspensionDistance, spec.radius,
+      btVector3 at((i % 2 == 0 ? -0.5f : 0.5f) * setup.track, 0, (i < 2 ? 0.5f : -0.5f) * setup.wheelbase);
+      vehicle->addWheel(at, btVector3(0, -1, 0), btVector3(-1, 0, 0), setup.suspensionDistance, setup.radius,
                         tuning, i < 2);
     }
     vehicle->setSteeringValue(5 * kDeg2Rad, 0);
@@ -111,7 +111,7 @@ struct BulletScene {
   }
   void step() {
     if (steps % kTurnSteps == 0) {
-      const float f = torqueAt(steps) / test::TestCarSpec{}.radius;
+      const float f = torqueAt(steps) / test::TestCarSetup{}.radius;
       vehicle->applyEngineForce(f, 2);
       vehicle->applyEngineForce(f, 3);
     }

@@ -13,7 +13,7 @@
 
 namespace cm::test {
 
-struct TestCarSpec {
+struct TestCarSetup {
   float mass = 1200;  // kg
   Vec3 bodySize{1.7f, 0.4f, 4.0f};
   float wheelbase = 2.6f;  // m
@@ -32,7 +32,7 @@ struct TestCar {
   SceneObject* object = nullptr;
   RigidbodyImpl* body = nullptr;
   std::array<WheelImpl*, 4> wheels{};  // front left, front right, rear left, rear right
-  TestCarSpec spec;
+  TestCarSetup setup;
 
   void drive(float torque) const {
     wheels[2]->motorTorque = torque;
@@ -49,24 +49,24 @@ struct TestCar {
   // Speed along the car's forward axis, m/s.
   float forwardSpeed() const { return dot(body->velocity(), object->node().forward()); }
   // Node height above flat ground at which the wheels just touch with the suspension fully extended.
-  float touchHeight() const { return spec.radius + spec.suspensionDistance; }
+  float touchHeight() const { return setup.radius + setup.suspensionDistance; }
 };
 
 // Places the car with its wheels just touching the ground below `position`
 // (the node's height is raised by touchHeight()), facing `headingDegrees`
 // about up, optionally tilted `pitchDegrees` about its right axis (nose up < 0).
 inline TestCar buildTestCar(Headless& h, Vec3 position, float headingDegrees = 0,
-                            const TestCarSpec& spec = {}, float pitchDegrees = 0) {
+                            const TestCarSetup& setup = {}, float pitchDegrees = 0) {
   TestCar car;
-  car.spec = spec;
+  car.setup = setup;
   Quat rot = Quat::angleAxis(headingDegrees, Vec3::up()) * Quat::angleAxis(pitchDegrees, Vec3::right());
   SceneObject& o = h.object("test car", position + rot * Vec3{0, car.touchHeight(), 0});
   o.node().setRotation(rot);
   auto& box = o.addComponent<BoxCollider>();
-  box.size = spec.bodySize;
-  box.center = {0, spec.bodySize.y * 0.5f, 0};
+  box.size = setup.bodySize;
+  box.center = {0, setup.bodySize.y * 0.5f, 0};
   auto& rb = o.addComponent<RigidbodyImpl>();
-  rb.mass = spec.mass;
+  rb.mass = setup.mass;
   rb.angularDrag = 0.05f;
   rb.setCenterOfMass({0, 0, 0});
   car.object = &o;
@@ -76,16 +76,16 @@ inline TestCar buildTestCar(Headless& h, Vec3 position, float headingDegrees = 0
     SceneObject& wo = h.object(names[i]);
     wo.node().setParent(&o.node(), false);
     wo.node().setLocalPosition(
-        {(i % 2 == 0 ? -0.5f : 0.5f) * spec.track, 0, (i < 2 ? 0.5f : -0.5f) * spec.wheelbase});
+        {(i % 2 == 0 ? -0.5f : 0.5f) * setup.track, 0, (i < 2 ? 0.5f : -0.5f) * setup.wheelbase});
     auto& w = wo.addComponent<WheelImpl>();
-    w.radius = spec.radius;
-    w.mass = spec.wheelMass;
-    w.suspensionDistance = spec.suspensionDistance;
-    w.spring = spec.spring;
-    w.damper = spec.damper;
-    w.targetPosition = spec.targetPosition;
-    w.forwardFriction = spec.forwardFriction;
-    w.sidewaysFriction = spec.sidewaysFriction;
+    w.radius = setup.radius;
+    w.mass = setup.wheelMass;
+    w.suspensionDistance = setup.suspensionDistance;
+    w.spring = setup.spring;
+    w.damper = setup.damper;
+    w.targetPosition = setup.targetPosition;
+    w.forwardFriction = setup.forwardFriction;
+    w.sidewaysFriction = setup.sidewaysFriction;
     car.wheels[i] = &w;
   }
   return car;

@@ -36,7 +36,7 @@ TEST(Wheel, SettlesAtTheCompressionItsSpringsPredictAndStaysPut) {
     test::TestCar car = test::buildTestCar(h, {0, 0, 0});
     h.seconds(3, dt);
     const float expected =
-        car.spec.targetPosition * car.spec.suspensionDistance + car.spec.mass * kG / 4 / car.spec.spring;
+        car.setup.targetPosition * car.setup.suspensionDistance + car.setup.mass * kG / 4 / car.setup.spring;
     for (WheelImpl* w : car.wheels) {
       EXPECT_TRUE(w->isGrounded());
       EXPECT_NEAR(compression(*w), expected, 0.1f * expected);
@@ -48,7 +48,7 @@ TEST(Wheel, SettlesAtTheCompressionItsSpringsPredictAndStaysPut) {
       w->getWorldPose(p, r);
       EXPECT_NEAR(p.y - hit.point.y, w->radius, 1e-4f);
       EXPECT_NEAR(p.x, w->node().position().x, 1e-4f);
-      EXPECT_NEAR(hit.force, car.spec.mass * kG / 4, 0.01f * hit.force);
+      EXPECT_NEAR(hit.force, car.setup.mass * kG / 4, 0.01f * hit.force);
     }
     const Vec3 start = car.position();
     h.seconds(10, dt);
@@ -84,7 +84,7 @@ TEST_F(Track, MotorTorqueAcceleratesAtTwoTOverRMAndWheelsRollAtRoadSpeed) {
   car.drive(T);
   h.seconds(2, 0.02f);
   const float a = car.forwardSpeed() / 2;
-  EXPECT_NEAR(a, 2 * T / (car.spec.radius * car.spec.mass), 0.05f * a);
+  EXPECT_NEAR(a, 2 * T / (car.setup.radius * car.setup.mass), 0.05f * a);
   for (WheelImpl* w : car.wheels) {
     EXPECT_NEAR(w->rpm(), roadRpm(car.forwardSpeed(), w->radius), 0.03f * w->rpm());
     WheelHit hit;
@@ -117,7 +117,7 @@ TEST_F(Track, StrongBrakesLockTheWheelsAndStopAtMuG) {
     ASSERT_TRUE(w->getGroundHit(hit));
     EXPECT_LE(hit.forwardSlip, -0.6f);
   }
-  const float mu = car.spec.forwardFriction.asymptoteValue;
+  const float mu = car.setup.forwardFriction.asymptoteValue;
   EXPECT_NEAR((v0 - car.forwardSpeed()) / 0.5f, mu * kG, 0.1f * mu * kG);
   h.seconds(5, 0.02f);
   EXPECT_LT(std::fabs(car.forwardSpeed()), 0.01f);
