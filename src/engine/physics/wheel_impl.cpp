@@ -8,6 +8,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_impl.h"
+#include "platform/debug_draw.h"
 #include "platform/scene_object.h"
 
 namespace cm {
@@ -61,9 +62,30 @@ Ref<Rigidbody> WheelImpl::attachedRigidbody() const {
   return Ref<Rigidbody>(owner);
 }
 
+btTransform WheelImpl::mountPose() const {
+  return owner ? owner->nodePose() * mountInBody : toBt(node().position(), node().rotation());
+}
+
+void WheelImpl::onDrawSelected(DebugDraw& draw) {
+  Vec3 p;
+  Quat r;
+  getWorldPose(p, r);
+  const btTransform mount = mountPose();
+  draw.color = {0, 1, 0, 1};
+  draw.drawLine(toVec3(mount * toBt(center)), p);
+  draw.color = {1, 1, 1, 1};
+  draw.drawWireSphere(p, radius);
+  if (grounded) {
+    draw.color = {1, 0, 0, 1};
+    draw.drawWireSphere(hit.point, 0.03f);
+    draw.drawLine(hit.point, hit.point + hit.normal * 0.3f);
+  }
+  draw.color = {1, 1, 1, 1};
+}
+
 void WheelImpl::getWorldPose(Vec3& position, Quat& rotation) const {
   if (world) world->flush();
-  btTransform mount = owner ? owner->nodePose() * mountInBody : toBt(node().position(), node().rotation());
+  const btTransform mount = mountPose();
   btVector3 up = mount.getBasis().getColumn(1);
   btVector3 top = mount * toBt(center);
   float len = owner ? length : suspensionDistance;

@@ -58,9 +58,13 @@ class WheelImpl : public PhysicsWheel {
 
   void onEnable() override;
   void onDisable() override;
+  // The strut (green), the wheel (white) and, on the ground, the contact and its normal (red).
+  void onDrawSelected(DebugDraw& draw) override;
 
   // ---- engine side ----
   float inertia() const { return 0.5f * mass * radius * radius; }
+  // The wheel node's frame as the simulation carries it.
+  btTransform mountPose() const;
 
   PhysicsWorld* world = nullptr;
   bool reported = false;  // a set-up fault was logged (PhysicsWorld::reportOnce)
