@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -66,6 +67,7 @@ struct FieldInfo {
   std::function<void(void* owner, const Value&, RefReader&)> load;
   std::function<Value(const void* owner, RefWriter&)> save;
   std::function<void(void* owner)> nameRefs;  // gives handles their field name
+  std::vector<std::string> choices;           // an enumeration's value names, for inspectors
 };
 
 enum class ArgKind { None, Bool, Int, Float, String };
@@ -124,13 +126,14 @@ class StructBuilder {
       return Codec<F>::save(static_cast<const S*>(o)->*member, w);
     };
     f.nameRefs = [member, name](void* o) { Codec<F>::name(static_cast<S*>(o)->*member, name); };
+    if constexpr (requires { Codec<F>::choices(); }) f.choices = Codec<F>::choices();
     out_.push_back(std::move(f));
     return *this;
   }
   // Fields declared in a base class (e.g. the platform interface the type implements).
   template <class F, class B>
-    requires(std::is_base_of_v<B, S> && !std::is_same_v<B, S>)
-  StructBuilder& field(const char* name, F B::*member) {
+  requires(std::is_base_of_v<B, S> && !std::is_same_v<B, S>) StructBuilder& field(const char* name,
+                                                                                  F B::*member) {
     return field<F>(name, static_cast<F S::*>(member));
   }
 
@@ -223,12 +226,38 @@ struct EnumRange {
   long long lo, hi;
 };
 
+// An enumeration may also name its values for scene files, next to it:
+//   inline std::span<const EnumName> enumNames(Shape::Mesh) {
+//     static constexpr EnumName names[] = {{0, "Box"}, {1, "Cylinder"}};
+//     return names;
+//   }
+// Scene data then gives the name or the integer; the saver writes the name.
+struct EnumName {
+  long long value;
+  const char* name;
+};
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
-  static std::string describe() { return "enum (integer)"; }
+  static constexpr bool kNamed = requires(T e) { enumNames(e); };
+
+  static std::string describe() { return kNamed ? "enum (name or integer)" : "enum (integer)"; }
   static void load(T& f, const Value& v, RefReader&) {
+    if constexpr (kNamed) {
+      if (v.isString()) {
+        for (const EnumName& n : enumNames(T{}))
+          if (v.asString() == n.name) {
+            f = static_cast<T>(static_cast<std::underlying_type_t<T>>(n.value));
+            return;
+          }
+        std::string known;
+        for (const EnumName& n : enumNames(T{})) known += (known.empty() ? "" : ", ") + std::string(n.name);
+        throw FieldError("unknown name '" + v.asString() + "' (expected one of " + known + " or an integer)",
+                         v.pos);
+      }
+    }
     if (!v.isNumber() || v.asNumber() != static_cast<double>(static_cast<long long>(v.asNumber())))
-      throwKind(v, "an integer enumeration value");
+      throwKind(v, kNamed ? "an enumeration name or integer" : "an integer enumeration value");
     if constexpr (requires(T e) { enumRange(e); }) {
       constexpr EnumRange r = enumRange(T{});
       const auto n = static_cast<long long>(v.asNumber());
@@ -240,9 +269,18 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
     f = static_cast<T>(static_cast<std::underlying_type_t<T>>(v.asNumber()));
   }
   static Value save(T f, RefWriter&) {
-    return Value::number(static_cast<double>(static_cast<std::underlying_type_t<T>>(f)));
+    const auto n = static_cast<long long>(static_cast<std::underlying_type_t<T>>(f));
+    if constexpr (kNamed)
+      for (const EnumName& e : enumNames(T{}))
+        if (e.value == n) return Value::string(e.name);
+    return Value::number(static_cast<double>(n));
   }
   static void name(T&, const char*) {}
+  static std::vector<std::string> choices() requires kNamed {
+    std::vector<std::string> out;
+    for (const EnumName& e : enumNames(T{})) out.push_back(e.name);
+    return out;
+  }
 };
 
 template <>

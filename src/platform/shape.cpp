@@ -2,6 +2,17 @@
 
 namespace cm {
 
+std::span<const EnumName> enumNames(Shape::Mesh) {
+  static constexpr EnumName names[] = {{0, "Box"},        {1, "Cylinder"}, {2, "GearWheel"},
+                                       {3, "CoilSpring"}, {4, "Tyre"},     {5, "Sphere"}};
+  return names;
+}
+
+std::span<const EnumName> enumNames(Shape::Blend) {
+  static constexpr EnumName names[] = {{0, "Opaque"}, {1, "Transparent"}};
+  return names;
+}
+
 void Shape::describe(TypeBuilder<Shape>& t) {
   t.field("mesh", &Shape::mesh);
   t.field("size", &Shape::size);

@@ -32,4 +32,8 @@ class Shape : public Component {
   static void describe(TypeBuilder<Shape>& t);
 };
 
+// Scene files name meshes and blend modes ("GearWheel", "Transparent") or give their integers.
+std::span<const EnumName> enumNames(Shape::Mesh);
+std::span<const EnumName> enumNames(Shape::Blend);
+
 }  // namespace cm

@@ -52,11 +52,15 @@ bool startsWith(const std::string& s, const std::string& p) {
 }
 
 // A value of the same shape as `v` but different from it; null when the field cannot be varied generically.
-Value vary(const Value& v, const std::string& type) {
+Value vary(const Value& v, const std::string& type, const std::vector<std::string>& choices = {}) {
   switch (v.kind()) {
     case Value::Kind::Bool: return Value::boolean(!v.asBool());
     case Value::Kind::Number: return Value::number(v.asNumber() + 1);
-    case Value::Kind::String: return Value::string(v.asString() + "x");
+    case Value::Kind::String:
+      // A named enumeration takes another of its names.
+      for (const std::string& c : choices)
+        if (c != v.asString()) return Value::string(c);
+      return Value::string(v.asString() + "x");
     case Value::Kind::Object: {
       Value o = Value::object();
       for (const auto& [k, m] : v.members()) o.set(k, vary(m, ""));
@@ -126,7 +130,7 @@ TEST(RegistrationRoundTrip, EveryFieldOfEveryRegisteredComponentSurvivesSaveAndL
     for (const FieldInfo& f : t->fields) {
       SCOPED_TRACE(f.name);
       Value original = f.save(&ca, refs);
-      Value changed = vary(original, f.typeDescription);
+      Value changed = vary(original, f.typeDescription, f.choices);
       if (changed.isNull()) continue;
       try {
         f.load(&ca, changed, refs);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/files/json.h"
+#include "platform/particles.h"
 #include "platform/shape.h"
 #include "platform/ui.h"
 #include "support/headless.h"
@@ -48,7 +49,7 @@ const char* kGood = R"({
   "scene": "good",
   "objects": [
     {"id": "root", "name": "Root", "position": [1, 2, 3], "rotation": [0, 90, 0],
-     "components": [{"type": "Shape", "mesh": 1, "radius": 0.25, "color": [1, 0, 0]}]},
+     "components": [{"type": "Shape", "mesh": 1, "radius": 0.25, "color": [1, 0, 0], "blend": "Transparent"}]},
     {"id": "label", "name": "Label", "parent": "#root", "position": [0, 1, 0], "tag": "piston",
      "components": [{"type": "Text", "text": "hello"}]},
     {"id": "btn", "name": "Button", "active": false,
@@ -73,6 +74,7 @@ TEST_F(SceneFileTest, LoadsObjectsHierarchyPoseAndFields) {
   EXPECT_EQ(label->tag(), "piston");
   EXPECT_EQ(label->findComponent<Text>()->text, "hello");
   EXPECT_EQ(root->findComponent<Shape>()->mesh, Shape::Mesh::Cylinder);
+  EXPECT_EQ(root->findComponent<Shape>()->blend, Shape::Blend::Transparent);
   EXPECT_FALSE(h.engine.find("Button").valid() && h.engine.find("Button")->activeSelf());
 }
 
@@ -95,6 +97,11 @@ TEST_F(SceneFileTest, RefusedFilesNameThePlaceAndLeaveTheSceneAlone) {
        "#ghost names no object"},
       {"truncated", "{\"objects\": [\n  {\"name\": \"A\"", ":2:15",
        "unexpected end of file inside an object"},
+      {"unknown enumeration name", R"({"objects": [{"components": [{"type": "Shape", "mesh": "Cube"}]}]})",
+       ":1:56", "unknown name 'Cube' (expected one of Box, Cylinder"},
+      {"wrong kind of reference target",
+       R"({"objects": [{"id": "a"}, {"components": [{"type": "FPS", "fpsdisp": "#a"}]}]})", ":1:70",
+       "has no"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,6 +161,21 @@ TEST_F(SceneFileTest, ARefusedTemplateAddsNothingAndLogsThePlace) {
   EXPECT_FALSE(h.engine.instantiate(Prefab{tpl}, {}, Quat::identity()));
   EXPECT_EQ(h.engine.scene().objects().size(), before);
   EXPECT_EQ(h.log().countContaining(tpl + ":2:27"), 1) << h.allLog();
+}
+
+// The shipped demo: its crate falls and comes to rest on the ground, its button throws sparks.
+TEST_F(SceneFileTest, TheDemoSceneMovesAndItsButtonWorks) {
+  std::string err;
+  ASSERT_TRUE(loadSceneFile(h.engine, CARMECH_CONTENT_DIR "/scenes/demo.json", &err)) << err;
+  auto crate = h.engine.find("Crate");
+  ASSERT_TRUE(crate);
+  h.seconds(4);
+  // Resting on the ground (top face at y = 0): its centre lies between half an edge and half a diagonal up.
+  EXPECT_GT(crate->node().position().y, 0.35f);
+  EXPECT_LT(crate->node().position().y, 0.75f);
+  h.engine.find("Sparks button")->findComponent<Button>()->press();
+  EXPECT_EQ(h.engine.find("Sparks")->findComponent<ParticleEmitter>()->particleCount(), 40);
+  EXPECT_EQ(h.errors(), 0) << h.allLog();
 }
 
 }  // namespace
