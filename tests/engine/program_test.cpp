@@ -1,7 +1,9 @@
 #include "engine/program.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,7 +32,8 @@ int run(std::vector<const char*> args, std::string& out, std::string& err) {
 TEST(Program, HeadlessRunsTheDemoSceneAndRefusesBrokenFilesWithTheirPlace) {
   std::string out, err;
   std::string demo = contentDirectory() + "/scenes/demo.json";
-  EXPECT_EQ(run({"--headless", "--scene", demo.c_str(), "--frames", "30", "--dt", "0.02"}, out, err), 0) << err;
+  EXPECT_EQ(run({"--headless", "--scene", demo.c_str(), "--frames", "30", "--dt", "0.02"}, out, err), 0)
+      << err;
   EXPECT_NE(out.find("ran 30 frames"), std::string::npos) << out;
   EXPECT_NE(out.find("0 errors"), std::string::npos) << out;
 
@@ -44,6 +47,42 @@ TEST(Program, HeadlessRunsTheDemoSceneAndRefusesBrokenFilesWithTheirPlace) {
   EXPECT_NE(err.find("--frames"), std::string::npos);
   EXPECT_EQ(run({"--bogus"}, out, err), 2);
   EXPECT_NE(err.find("unknown option '--bogus'"), std::string::npos);
+}
+
+// The built program itself: what a shell or a script sees.
+TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
+  const std::string bad = (fs::temp_directory_path() / "carmech-binary-test-bad.json").string();
+  std::ofstream(bad) << "{\"objects\": [\n  {\"components\": [{\"type\": \"Nope\"}]}]}";
+  const std::string demo = contentDirectory() + "/scenes/demo.json";
+  struct Case {
+    std::string args;
+    int code;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: carmech"},
+      {"--version", 0, std::string("carmech ") + CARMECH_VERSION},
+      {"--headless --scene " + demo + " --frames 5", 0, "ran 5 frames"},
+      {"--headless --scene " + bad + " --frames 5", 1, bad + ":2:28: unknown component type 'Nope'"},
+      {"--headless --scene /nonexistent/scene.json", 1, "/nonexistent/scene.json"},
+      {"--frames", 2, "--frames needs a value"},
+  };
+  const std::string settings = (fs::temp_directory_path() / "carmech-binary-test-settings.json").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string command = std::string(CARMECH_PROGRAM) + " --settings " + settings + " " + c.args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << output;
+    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+  }
+  fs::remove(bad);
+  fs::remove(settings);
 }
 
 }  // namespace

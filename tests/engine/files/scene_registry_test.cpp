@@ -83,5 +83,24 @@ TEST_F(SceneRegistryTest, AFailedLoadIsReportedAndKeepsTheCurrentScene) {
   EXPECT_EQ(h.errors(), 3);
 }
 
+// Every scene the shipped index names loads in the background without a fault.
+TEST(ShippedSceneIndex, EveryRegisteredSceneLoads) {
+  auto reg = std::make_unique<SceneRegistry>();
+  std::string err;
+  ASSERT_TRUE(reg->addFromIndex(CARMECH_CONTENT_DIR "/scenes/index.json", err)) << err;
+  const auto entries = reg->entries();
+  ASSERT_FALSE(entries.empty());
+  test::Headless h;
+  h.engine.setSceneLoading(std::move(reg));
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.file);
+    auto op = e.index >= 0 ? h.engine.sceneLoading().loadSceneAsync(e.index)
+                           : h.engine.sceneLoading().loadSceneAsync(e.name);
+    for (int i = 0; i < 10 && !op->isDone; ++i) h.frames(1);
+    EXPECT_TRUE(op->isDone && !op->failed) << op->error;
+  }
+  EXPECT_EQ(h.errors(), 0) << h.allLog();
+}
+
 }  // namespace
 }  // namespace cm
