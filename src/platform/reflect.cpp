@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace cm {
@@ -70,6 +72,20 @@ void throwKind(const Value& v, const std::string& expected) {
   throw FieldError(std::string("expected ") + expected + ", found " + v.describe(), v.pos);
 }
 
+long long wholeNumber(const Value& v, long long lo, long long hi, const std::string& expected) {
+  if (!v.isNumber() || std::floor(v.asNumber()) != v.asNumber()) throwKind(v, expected);
+  const double d = v.asNumber();
+  // 2^63 itself is past every long long, though it compares equal to (double)LLONG_MAX.
+  if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi) && d < std::ldexp(1.0, 63))) {
+    char found[32];
+    std::snprintf(found, sizeof found, "%.17g", d);
+    throw FieldError("expected " + expected + " from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", found " + found,
+                     v.pos);
+  }
+  return static_cast<long long>(d);
+}
+
 void loadNumbers(float* out, size_t minCount, size_t maxCount, const Value& v, const char* what) {
   if (!v.isArray() || v.items().size() < minCount || v.items().size() > maxCount)
     throwKind(v, std::string("an array ") + what);
@@ -80,8 +96,8 @@ void loadNumbers(float* out, size_t minCount, size_t maxCount, const Value& v, c
   }
 }
 
-void loadFields(void* owner, const std::vector<FieldInfo>& fields, const Value& v, const std::string& ownerName,
-                RefReader& r) {
+void loadFields(void* owner, const std::vector<FieldInfo>& fields, const Value& v,
+                const std::string& ownerName, RefReader& r) {
   for (const auto& [key, val] : v.members()) {
     const FieldInfo* fi = nullptr;
     for (const auto& f : fields)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -208,13 +209,25 @@ struct Codec<bool> {
   static void name(bool&, const char*) {}
 };
 
+// The whole number a Value holds, refused unless it lies in [lo, hi] (so
+// that converting it to the field's type is exact and defined).
+long long wholeNumber(const Value& v, long long lo, long long hi, const std::string& expected);
+
+template <class T>
+long long wholeNumberFor(const Value& v, const std::string& expected) {
+  using L = std::numeric_limits<T>;
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  constexpr long long hi = static_cast<unsigned long long>(L::max()) > static_cast<unsigned long long>(kMax)
+                               ? kMax
+                               : static_cast<long long>(L::max());
+  return wholeNumber(v, static_cast<long long>(L::min()), hi, expected);
+}
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static std::string describe() { return "int"; }
   static void load(T& f, const Value& v, RefReader&) {
-    if (!v.isNumber() || v.asNumber() != static_cast<double>(static_cast<long long>(v.asNumber())))
-      throwKind(v, "an integer");
-    f = static_cast<T>(v.asNumber());
+    f = static_cast<T>(wholeNumberFor<T>(v, "an integer"));
   }
   static Value save(T f, RefWriter&) { return Value::number(static_cast<double>(f)); }
   static void name(T&, const char*) {}
@@ -256,17 +269,16 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
                          v.pos);
       }
     }
-    if (!v.isNumber() || v.asNumber() != static_cast<double>(static_cast<long long>(v.asNumber())))
-      throwKind(v, kNamed ? "an enumeration name or integer" : "an integer enumeration value");
+    const long long n = wholeNumberFor<std::underlying_type_t<T>>(
+        v, kNamed ? "an enumeration name or integer" : "an integer enumeration value");
     if constexpr (requires(T e) { enumRange(e); }) {
       constexpr EnumRange r = enumRange(T{});
-      const auto n = static_cast<long long>(v.asNumber());
       if (n < r.lo || n > r.hi)
         throw FieldError("expected an enumeration value from " + std::to_string(r.lo) + " to " +
                              std::to_string(r.hi) + ", found " + std::to_string(n),
                          v.pos);
     }
-    f = static_cast<T>(static_cast<std::underlying_type_t<T>>(v.asNumber()));
+    f = static_cast<T>(static_cast<std::underlying_type_t<T>>(n));
   }
   static Value save(T f, RefWriter&) {
     const auto n = static_cast<long long>(static_cast<std::underlying_type_t<T>>(f));

@@ -97,6 +97,8 @@ TEST_F(SceneFileTest, RefusedFilesNameThePlaceAndLeaveTheSceneAlone) {
        "#ghost names no object"},
       {"truncated", "{\"objects\": [\n  {\"name\": \"A\"", ":2:15",
        "unexpected end of file inside an object"},
+      {"integer out of range", R"({"objects": [{"components": [{"type": "Shape", "teeth": 1e10}]}]})",
+       ":1:57", "expected an integer from -2147483648 to 2147483647, found 10000000000"},
       {"unknown enumeration name", R"({"objects": [{"components": [{"type": "Shape", "mesh": "Cube"}]}]})",
        ":1:56", "unknown name 'Cube' (expected one of Box, Cylinder"},
       {"wrong kind of reference target",
