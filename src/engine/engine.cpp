@@ -234,6 +234,8 @@ void Engine::frame(float realSeconds) {
   time_.time = frameTime;
   time_.deltaTime = frameDelta;
 
+  // Advert loads advance and report before the frame hooks, like input.
+  localAdverts_.advance();
   forEachActive(Hook::Frame, [](Component& c) { c.onFrame(); });
   forEachActive(Hook::LateFrame, [](Component& c) { c.onLateFrame(); });
   for (SceneSystem* s : scene_->systems()) s->endFrame(*this, time_.deltaTime);

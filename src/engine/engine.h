@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/local_adverts.h"
 #include "engine/scene.h"
 #include "platform/debug_draw.h"
 #include "platform/input.h"
@@ -57,6 +58,7 @@ class Engine : public World {
   StoredSettings& settings() override { return *settings_; }
   SceneLoading& sceneLoading() override { return *sceneLoading_; }
   Random& random() override { return random_; }
+  AdvertServices adverts() override { return localAdverts_.services(); }
   SceneObject& createObject(const std::string& name) override;
   void destroy(SceneObject& object) override;
   Ref<SceneObject> instantiate(const Prefab& prefab, Vec3 position, Quat rotation) override;
@@ -92,6 +94,8 @@ class Engine : public World {
   void setSettings(std::unique_ptr<StoredSettings> s) { settings_ = std::move(s); }
   void setSceneLoading(std::unique_ptr<EngineSceneLoading> s) { sceneLoading_ = std::move(s); }
   EngineSceneLoading& engineSceneLoading() { return *sceneLoading_; }
+  // The advert services behind adverts(): local ones, app-wide, kept across scene loads.
+  LocalAdvertServices& localAdverts() { return localAdverts_; }
   using Instantiator = std::function<Ref<SceneObject>(Engine&, const Prefab&, Vec3, Quat)>;
   void setInstantiator(Instantiator f) { instantiator_ = std::move(f); }
 
@@ -125,6 +129,7 @@ class Engine : public World {
   Input input_;
   Screen screen_;
   Random random_;
+  LocalAdvertServices localAdverts_{log_};
   std::unique_ptr<StoredSettings> settings_;
   std::unique_ptr<EngineSceneLoading> sceneLoading_;
   Instantiator instantiator_;

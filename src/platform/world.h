@@ -21,6 +21,7 @@ class DebugDraw;
 class SceneObject;
 class Component;
 struct Prefab;
+struct AdvertServices;
 
 class World {
  public:
@@ -33,6 +34,8 @@ class World {
   virtual StoredSettings& settings() = 0;
   virtual SceneLoading& sceneLoading() = 0;
   virtual Random& random() = 0;
+  // The app-wide advert services (primary and fallback video).
+  virtual AdvertServices adverts() = 0;
 
   // A new empty object in the current scene, live at once.
   virtual SceneObject& createObject(const std::string& name) = 0;
