@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "desktop/mesh_builder.h"
 #include "engine/particles/particle_emitter.h"
 #include "platform/camera.h"
+#include "platform/procedural_mesh.h"
 #include "platform/shape.h"
 
 namespace cm::desktop {
@@ -106,6 +106,29 @@ unsigned compile(unsigned type, const char* src) {
   return s;
 }
 
+// Positions and normals interleaved, and the triangles as an index buffer.
+void upload(unsigned vbo, unsigned ebo, const Mesh& mesh, unsigned usage) {
+  std::vector<float> data;
+  data.reserve(mesh.vertices().size() * 6);
+  const auto& normals = mesh.normals();
+  for (size_t i = 0; i < mesh.vertices().size(); ++i) {
+    const Vec3 p = mesh.vertices()[i];
+    const Vec3 n = i < normals.size() ? normals[i] : Vec3::up();
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<long>(data.size() * sizeof(float)), data.data(), usage);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<long>(mesh.triangles().size() * sizeof(int32_t)),
+               mesh.triangles().data(), usage);
+}
+
+void deleteBuffers(unsigned vao, unsigned vbo, unsigned ebo) {
+  glDeleteBuffers(1, &vbo);
+  glDeleteBuffers(1, &ebo);
+  glDeleteVertexArrays(1, &vao);
+}
+
 std::string meshKey(const Shape& s) {
   std::ostringstream k;
   k << static_cast<int>(s.mesh) << ' ' << s.size.x << ' ' << s.size.y << ' ' << s.size.z << ' ' << s.radius
@@ -136,16 +159,15 @@ Renderer::Renderer() {
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(1);
   glBindVertexArray(0);
 }
 
 Renderer::~Renderer() {
-  for (auto& [k, m] : meshes_) {
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteVertexArrays(1, &m.vao);
-  }
+  for (auto& [k, m] : meshes_) deleteBuffers(m.vao, m.vbo, m.ebo);
+  for (auto& [k, m] : workingMeshes_) deleteBuffers(m.vao, m.vbo, m.ebo);
   glDeleteProgram(program_);
   glDeleteBuffers(1, &particleVbo_);
   glDeleteVertexArrays(1, &particleVao_);
@@ -164,7 +186,8 @@ void Renderer::drawParticles(Engine& engine, const float* viewProjection, Vec3 c
       Vec3 corners[6] = {p.position - r - u, p.position + r - u, p.position + r + u,
                          p.position - r - u, p.position + r + u, p.position - r + u};
       for (Vec3 c : corners)
-        particleVertices_.insert(particleVertices_.end(), {c.x, c.y, c.z, p.color.r, p.color.g, p.color.b, p.color.a});
+        particleVertices_.insert(particleVertices_.end(),
+                                 {c.x, c.y, c.z, p.color.r, p.color.g, p.color.b, p.color.a});
     }
   }
   if (particleVertices_.empty()) return;
@@ -177,24 +200,60 @@ void Renderer::drawParticles(Engine& engine, const float* viewProjection, Vec3 c
   glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(particleVertices_.size() / 7));
 }
 
+namespace {
+// A vertex array reading interleaved positions and normals, with its buffers.
+void createBuffers(unsigned& vao, unsigned& vbo, unsigned& ebo) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ebo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(1);
+}
+}  // namespace
+
 const Renderer::GpuMesh& Renderer::meshFor(const Shape& s) {
   std::string key = meshKey(s);
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second;
-  MeshData data = buildMesh(s);
+  const Mesh mesh = buildShapeMesh(s);
   GpuMesh g;
-  g.count = data.vertexCount();
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<long>(data.vertices.size() * sizeof(float)), data.vertices.data(),
-               GL_STATIC_DRAW);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(1);
+  createBuffers(g.vao, g.vbo, g.ebo);
+  upload(g.vbo, g.ebo, mesh, GL_STATIC_DRAW);
+  g.count = static_cast<int>(mesh.triangles().size());
   return meshes_.emplace(key, g).first->second;
+}
+
+const Renderer::GpuMesh& Renderer::workingMeshFor(const Mesh& mesh) {
+  auto [it, added] = workingMeshes_.try_emplace(mesh.id());
+  GpuMesh& g = it->second;
+  if (added) createBuffers(g.vao, g.vbo, g.ebo);
+  if (added || g.revision != mesh.revision()) {
+    glBindVertexArray(g.vao);
+    upload(g.vbo, g.ebo, mesh, GL_DYNAMIC_DRAW);
+    g.count = static_cast<int>(mesh.triangles().size());
+    g.revision = mesh.revision();
+  }
+  g.seen = true;
+  return g;
+}
+
+// Working meshes go away with their objects: free what was not drawn.
+void Renderer::releaseUnseenWorkingMeshes() {
+  for (auto it = workingMeshes_.begin(); it != workingMeshes_.end();) {
+    if (!it->second.seen) {
+      deleteBuffers(it->second.vao, it->second.vbo, it->second.ebo);
+      it = workingMeshes_.erase(it);
+    } else {
+      it->second.seen = false;
+      ++it;
+    }
+  }
 }
 
 void Renderer::draw(Engine& engine, int width, int height) {
@@ -202,7 +261,8 @@ void Renderer::draw(Engine& engine, int width, int height) {
   Camera* cam = nullptr;
   for (const auto& o : engine.scene().objects())
     if (o->alive() && o->activeInHierarchy())
-      if (Camera* c = o->findComponent<Camera>(); c && c->enabled() && (!cam || c->depth > cam->depth)) cam = c;
+      if (Camera* c = o->findComponent<Camera>(); c && c->enabled() && (!cam || c->depth > cam->depth))
+        cam = c;
   Vec3 camPos = cam ? cam->node().position() : Vec3{0, 3, -8};
   Quat camRot = cam ? cam->node().rotation() : Quat::lookRotation(Vec3{0, -3, 8});
   Color bg = cam ? cam->background : Color{0.55f, 0.65f, 0.75f, 1};
@@ -232,7 +292,8 @@ void Renderer::draw(Engine& engine, int width, int height) {
         (s->blend == Shape::Blend::Transparent || s->color.a < 1 ? transparent : opaque).push_back({s, d});
       }
   }
-  std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  std::sort(transparent.begin(), transparent.end(),
+            [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
   auto drawItem = [&](const Item& it) {
     const Node& n = it.shape->node();
@@ -242,9 +303,10 @@ void Renderer::draw(Engine& engine, int width, int height) {
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, model.m);
     Color c = it.shape->color;
     glUniform4f(uColor_, c.r, c.g, c.b, c.a);
-    const GpuMesh& m = meshFor(*it.shape);
+    const MeshHolder* holder = it.shape->object().findComponent<MeshHolder>();
+    const GpuMesh& m = holder && holder->mesh() ? workingMeshFor(*holder->mesh()) : meshFor(*it.shape);
     glBindVertexArray(m.vao);
-    glDrawArrays(GL_TRIANGLES, 0, m.count);
+    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
   };
   glDisable(GL_BLEND);
   for (const auto& it : opaque) drawItem(it);
@@ -255,6 +317,7 @@ void Renderer::draw(Engine& engine, int width, int height) {
   drawParticles(engine, vp.m, camRot * Vec3::right(), camRot * Vec3::up());
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+  releaseUnseenWorkingMeshes();
 }
 
 }  // namespace cm::desktop

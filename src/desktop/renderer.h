@@ -1,6 +1,8 @@
 // Draws every visible Shape of the scene from the active camera with one
-// lit shader: opaque shapes first, then transparent ones back to front.
-// Particles are drawn as small camera-facing quads.
+// lit shader: opaque shapes first, then transparent ones back to front. A
+// shape whose object holds a working mesh (a mesh a component deforms) is
+// drawn with that mesh, uploaded again whenever it changes. Particles are
+// drawn as small camera-facing quads.
 #pragma once
 
 #include <map>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/mesh.h"
 #include "platform/shape.h"
 
 namespace cm::desktop {
@@ -23,15 +26,20 @@ class Renderer {
 
  private:
   struct GpuMesh {
-    unsigned vao = 0, vbo = 0;
-    int count = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int count = 0;          // indices
+    uint64_t revision = 0;  // of the working mesh last uploaded
+    bool seen = false;      // drawn this frame (working meshes only)
   };
   const GpuMesh& meshFor(const Shape& s);
+  const GpuMesh& workingMeshFor(const Mesh& m);
+  void releaseUnseenWorkingMeshes();
   void drawParticles(Engine& engine, const float* viewProjection, Vec3 camRight, Vec3 camUp);
 
   unsigned program_ = 0;
   int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLight_ = -1;
   std::map<std::string, GpuMesh> meshes_;
+  std::map<uint64_t, GpuMesh> workingMeshes_;  // by mesh id
   unsigned particleProgram_ = 0, particleVao_ = 0, particleVbo_ = 0;
   int uParticleVp_ = -1;
   std::vector<float> particleVertices_;

@@ -9,6 +9,7 @@
 #include "engine/physics/wheel_impl.h"
 #include "rig/ArcMoveFromWheelCollider.h"
 #include "rig/Axle.h"
+#include "support/expect_vec.h"
 #include "support/headless.h"
 #include "support/test_car.h"
 #include "support/test_track.h"
@@ -18,11 +19,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::expectNear;
 
 // A wheel on no body (the physics logs that it stays in the air) hangs at full travel: its centre lies
 // `suspensionDistance` below the strut top `center`, so `center` places it exactly.

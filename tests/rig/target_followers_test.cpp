@@ -7,6 +7,7 @@
 #include "rig/LookAt.h"
 #include "rig/LookAtOneAxis.h"
 #include "rig/SetPosition.h"
+#include "support/expect_vec.h"
 #include "support/headless.h"
 
 namespace cm {
@@ -15,11 +16,7 @@ namespace {
 using D = Direction::EnumDirection;
 constexpr float kDt = 1.0f / 60.0f;
 
-void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+using test::expectNear;
 
 // A part under a turned and moved mount, and a target node whose point is
 // given through a scaled and turned frame.

@@ -1,13 +1,25 @@
-#include "desktop/mesh_builder.h"
+#include "platform/procedural_mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
-namespace cm::desktop {
+namespace cm {
 namespace {
 
+// Positions and index triples gathered before they go into a Mesh.
+struct MeshData {
+  std::vector<Vec3> vertices;
+  std::vector<int32_t> triangles;
+  std::vector<TexCoord> uv;
+};
+
+// A flat triangle with vertices of its own.
 void tri(MeshData& m, Vec3 a, Vec3 b, Vec3 c) {
-  Vec3 n = cross(b - a, c - a).normalized();
-  for (Vec3 p : {a, b, c}) m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  for (Vec3 p : {a, b, c}) {
+    m.triangles.push_back(static_cast<int32_t>(m.vertices.size()));
+    m.vertices.push_back(p);
+  }
 }
 
 void quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
@@ -38,9 +50,9 @@ void ringSolid(MeshData& m, float rIn, float length, int segments, Outline rOut)
     Vec3 o0{std::cos(a0) * r0, std::sin(a0) * r0, 0}, o1{std::cos(a1) * r1, std::sin(a1) * r1, 0};
     Vec3 i0{std::cos(a0) * rIn, std::sin(a0) * rIn, 0}, i1{std::cos(a1) * rIn, std::sin(a1) * rIn, 0};
     auto at = [](Vec3 v, float z) { return Vec3{v.x, v.y, z}; };
-    quad(m, at(o0, z0), at(o1, z0), at(o1, z1), at(o0, z1));  // outer wall
-    quad(m, at(i0, z1), at(o0, z1), at(o1, z1), at(i1, z1));  // front face
-    quad(m, at(i1, z0), at(o1, z0), at(o0, z0), at(i0, z0));  // back face
+    quad(m, at(o0, z0), at(o1, z0), at(o1, z1), at(o0, z1));               // outer wall
+    quad(m, at(i0, z1), at(o0, z1), at(o1, z1), at(i1, z1));               // front face
+    quad(m, at(i1, z0), at(o1, z0), at(o0, z0), at(i0, z0));               // back face
     if (rIn > 0) quad(m, at(i0, z1), at(i1, z1), at(i1, z0), at(i0, z0));  // inner wall
   }
 }
@@ -55,35 +67,44 @@ void sphere(MeshData& m, float r) {
     for (int j = 0; j < segs; ++j) quad(m, p(i, j), p(i, j + 1), p(i + 1, j + 1), p(i + 1, j));
 }
 
+// A tube of `around` vertices per ring swept along a helix; neighbouring
+// rings share their vertices so the wire shades smoothly.
 void coil(MeshData& m, const Shape& s) {
   const int perTurn = 24, around = 8;
-  int n = std::max(1, s.turns) * perTurn;
+  const int n = std::max(1, s.turns) * perTurn;
   auto centre = [&](int k) {
     float a = 2 * kPi * k / perTurn;
     return Vec3{std::cos(a) * s.radius, std::sin(a) * s.radius, -s.length * 0.5f + s.length * k / n};
   };
-  for (int k = 0; k < n; ++k) {
-    Vec3 c0 = centre(k), c1 = centre(k + 1);
-    Vec3 t = (c1 - c0).normalized();
-    Vec3 out0 = Vec3{c0.x, c0.y, 0}.normalized(), out1 = Vec3{c1.x, c1.y, 0}.normalized();
-    Vec3 b0 = cross(t, out0).normalized(), b1 = cross(t, out1).normalized();
+  for (int k = 0; k <= n; ++k) {
+    const Vec3 c = centre(k);
+    const Vec3 t = (centre(k + 1) - centre(k - 1)).normalized();
+    const Vec3 out = Vec3{c.x, c.y, 0}.normalized();
+    const Vec3 b = cross(t, out).normalized();
     for (int j = 0; j < around; ++j) {
-      float a0 = 2 * kPi * j / around, a1 = 2 * kPi * (j + 1) / around;
-      auto ring = [&](Vec3 c, Vec3 o, Vec3 b, float a) {
-        return c + (o * std::cos(a) + b * std::sin(a)) * s.wireRadius;
-      };
-      quad(m, ring(c0, out0, b0, a0), ring(c1, out1, b1, a0), ring(c1, out1, b1, a1), ring(c0, out0, b0, a1));
+      const float a = 2 * kPi * j / around;
+      m.vertices.push_back(c + (out * std::cos(a) + b * std::sin(a)) * s.wireRadius);
+      m.uv.push_back({static_cast<float>(k) / n, static_cast<float>(j) / around});
     }
   }
+  auto at = [&](int k, int j) { return static_cast<int32_t>(k * around + (j % around)); };
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < around; ++j) {
+      const int32_t q[4] = {at(k, j), at(k + 1, j), at(k + 1, j + 1), at(k, j + 1)};
+      // Wound so that cross(b - a, c - a) points out of the wire.
+      m.triangles.insert(m.triangles.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
+    }
 }
 
 }  // namespace
 
-MeshData buildMesh(const Shape& s) {
+Mesh buildShapeMesh(const Shape& s) {
   MeshData m;
   switch (s.mesh) {
     case Shape::Mesh::Box: box(m, s.size); break;
-    case Shape::Mesh::Cylinder: ringSolid(m, s.innerRadius, s.length, 24, [&](float) { return s.radius; }); break;
+    case Shape::Mesh::Cylinder:
+      ringSolid(m, s.innerRadius, s.length, 24, [&](float) { return s.radius; });
+      break;
     case Shape::Mesh::GearWheel: {
       int teeth = std::max(3, s.teeth);
       float depth = s.radius * 0.12f;
@@ -101,7 +122,14 @@ MeshData buildMesh(const Shape& s) {
     case Shape::Mesh::CoilSpring: coil(m, s); break;
     case Shape::Mesh::Sphere: sphere(m, s.radius); break;
   }
-  return m;
+  Mesh mesh;
+  const size_t count = m.vertices.size();
+  mesh.setVertices(std::move(m.vertices));
+  mesh.setTriangles(std::move(m.triangles));
+  if (m.uv.size() == count) mesh.setUv(std::move(m.uv));
+  mesh.recalculateNormals();
+  mesh.recalculateTangents();
+  return mesh;
 }
 
-}  // namespace cm::desktop
+}  // namespace cm

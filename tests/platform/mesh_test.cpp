@@ -1,0 +1,136 @@
+// Meshes: normals and tangents recomputed from the geometry, guarded index
+// lists, and the holder's private working copy of the procedural spring.
+#include "platform/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/errors.h"
+#include "platform/procedural_mesh.h"
+#include "platform/shape.h"
+#include "support/expect_vec.h"
+#include "support/headless.h"
+
+namespace cm {
+namespace {
+
+using test::expectNear;
+
+// A unit square in the x-y plane facing +z, its u running along `uAxis` x.
+Mesh square(float uAlongX = 1) {
+  Mesh m;
+  m.setVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  m.setTriangles({0, 1, 2, 0, 2, 3});
+  const float u0 = uAlongX > 0 ? 0.0f : 1.0f;
+  m.setUv({{u0, 0}, {1 - u0, 0}, {1 - u0, 1}, {u0, 1}});
+  return m;
+}
+
+TEST(Mesh, NormalsAreAreaWeightedFaceNormals) {
+  Mesh flat = square();
+  flat.recalculateNormals();
+  for (Vec3 n : flat.normals()) expectNear(n, {0, 0, 1});
+
+  // A roof: two equal faces meeting at a right angle along the x axis. The
+  // ridge vertices take the mean direction, the eaves their own face's.
+  Mesh roof;
+  roof.setVertices({{0, 0, 0}, {1, 0, 0}, {1, -1, 1}, {0, -1, 1}, {1, -1, -1}, {0, -1, -1}});
+  roof.setTriangles({0, 3, 2, 0, 2, 1, 0, 1, 4, 0, 4, 5});
+  roof.recalculateNormals();
+  const float s = std::sqrt(0.5f);
+  expectNear(roof.normals()[0], {0, 1, 0});
+  expectNear(roof.normals()[1], {0, 1, 0});
+  expectNear(roof.normals()[3], {0, s, s});
+  expectNear(roof.normals()[5], {0, s, -s});
+}
+
+TEST(Mesh, TangentsFollowTheTextureU) {
+  for (float uAlongX : {1.0f, -1.0f}) {
+    SCOPED_TRACE(uAlongX);
+    Mesh m = square(uAlongX);
+    m.recalculateNormals();
+    m.recalculateTangents();
+    for (const Tangent& t : m.tangents()) {
+      expectNear(t.direction, {uAlongX, 0, 0});
+      // v runs along +y either way: cross(normal, tangent) × handedness is +y.
+      EXPECT_EQ(t.handedness, uAlongX);
+    }
+  }
+  // Without texture coordinates the tangent is still a unit vector across the normal.
+  Mesh bare;
+  bare.setVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  bare.setTriangles({0, 1, 2});
+  bare.recalculateTangents();
+  for (const Tangent& t : bare.tangents()) {
+    EXPECT_NEAR(t.direction.length(), 1, 1e-5f);
+    EXPECT_NEAR(dot(t.direction, bare.normals()[0]), 0, 1e-5f);
+  }
+}
+
+TEST(Mesh, BadIndexListsAreRefusedAndShorterVertexListsDropTheirTriangles) {
+  Mesh m = square();
+  EXPECT_THROW(m.setTriangles({0, 1, 4}), ScriptError);
+  EXPECT_THROW(m.setTriangles({0, 1}), ScriptError);
+  EXPECT_THROW(m.setTriangles({0, -1, 2}), ScriptError);
+  EXPECT_THROW(m.setUv({}), ScriptError);
+  EXPECT_EQ(m.triangles().size(), 6u);
+  m.setVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});  // vertex 3 is gone, and its triangle
+  EXPECT_EQ(m.triangles(), (std::vector<int32_t>{0, 1, 2}));
+  m.recalculateNormals();
+  m.recalculateTangents();
+  EXPECT_EQ(m.normals().size(), 3u);
+  m.setVertices({});
+  m.recalculateNormals();
+  EXPECT_TRUE(m.triangles().empty());
+}
+
+TEST(MeshHolder, SharedSpringFromTheShapeAndAPrivateWorkingCopy) {
+  test::Headless h;
+  SceneObject& spring = h.object("spring");
+  auto& shape = spring.addComponent<Shape>();
+  shape.mesh = Shape::Mesh::CoilSpring;
+  shape.radius = 0.1f;
+  shape.length = 0.4f;
+  shape.wireRadius = 0.01f;
+  auto& holder = spring.addComponent<MeshHolder>();
+  std::shared_ptr<const Mesh> shared = holder.sharedMesh();
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(holder.sharedMesh(), shared);  // built once
+  EXPECT_FALSE(holder.mesh());
+
+  // The wire runs on a helix of radius 0.1 over the length along local z;
+  // each smooth normal points out of the wire.
+  float zMin = 1e9f, zMax = -1e9f;
+  for (size_t i = 0; i < shared->vertices().size(); ++i) {
+    const Vec3 v = shared->vertices()[i];
+    zMin = std::min(zMin, v.z);
+    zMax = std::max(zMax, v.z);
+    const float radial = std::hypot(v.x, v.y);
+    ASSERT_GE(radial, 0.09f - 1e-5f);
+    ASSERT_LE(radial, 0.11f + 1e-5f);
+    const Vec3 axisPoint = Vec3{v.x, v.y, 0}.normalized() * 0.1f;
+    const Vec3 outOfWire = Vec3{v.x - axisPoint.x, v.y - axisPoint.y, 0};
+    if (outOfWire.length() > 0.008f) {
+      ASSERT_GT(dot(shared->normals()[i], outOfWire.normalized()), 0.7f) << i;
+    }
+  }
+  EXPECT_NEAR(zMin, -0.2f, 0.011f);
+  EXPECT_NEAR(zMax, 0.2f, 0.011f);
+
+  const Vec3 first = shared->vertices()[0];
+  holder.setMesh(shared);
+  ASSERT_TRUE(holder.mesh());
+  std::vector<Vec3> moved = holder.mesh()->vertices();
+  for (Vec3& v : moved) v.z += 1;
+  holder.mesh()->setVertices(moved);
+  EXPECT_EQ(shared->vertices()[0], first);
+  EXPECT_EQ(holder.mesh()->vertices()[0], first + Vec3(0, 0, 1));
+  EXPECT_NE(holder.mesh()->id(), shared->id());
+
+  // No Shape and nothing set: no mesh.
+  EXPECT_FALSE(h.object("empty").addComponent<MeshHolder>().sharedMesh());
+}
+
+}  // namespace
+}  // namespace cm
