@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "desktop/advert_overlay.h"
 #include "desktop/audio_output.h"
 #include "desktop/renderer.h"
 #include "desktop/ui_overlay.h"
@@ -138,6 +139,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
       drawUiOverlay(engine);
+      drawAdvertOverlay(engine);
       ImGui::Render();
       renderer.draw(engine, w, h);
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/ads/local_adverts.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "support/app_flow.h"
@@ -53,6 +54,18 @@ TEST_F(MainMenu, FirstStartRecordsTheResolutionOnceAndEveryStartChoosesCarOne) {
   EXPECT_EQ(app.settings().getInt("selectedcar"), 0);
   EXPECT_EQ(app.on<mainmenuescript>("menu").selectedcar, 1);
   EXPECT_EQ(app.h.errors(), 0) << app.h.allLog();
+}
+
+TEST_F(MainMenu, StartsBothAdvertServicesAndRequestsTheBanner) {
+  LocalAdvertServices& ads = app.h.engine.localAdverts();
+  EXPECT_TRUE(ads.primaryInitialized());
+  EXPECT_EQ(ads.gameId(), menu->gameId);
+  EXPECT_FALSE(menu->gameId.empty());
+  EXPECT_EQ(ads.testMode(), menu->testMode);
+  EXPECT_EQ(ads.banner().loadRequests(), 1);
+  app.h.seconds(1);
+  EXPECT_TRUE(ads.banner().onScreen());
+  EXPECT_EQ(ads.shownCount("banner"), 1);
 }
 
 TEST_F(MainMenu, CarChoiceShowsCarOnesDisplayAndStoresTheTemplateIndex) {

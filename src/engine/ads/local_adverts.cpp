@@ -77,6 +77,7 @@ void LocalAdvertServices::show() {
 
 void LocalAdvertServices::recordShown(const std::string& service, const std::string& placement) {
   shown_.push_back({service, placement, frame_, testMode_});
+  if (placement != banner_->name()) fullScreen_ = static_cast<long>(shown_.size()) - 1;
   log_.log("advert shown: " + service + " " + placement + (testMode_ ? " (test)" : ""));
 }
 

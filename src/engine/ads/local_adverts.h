@@ -73,6 +73,9 @@ class LocalAdvertServices : public PrimaryAdvertService, public VideoAdvertServi
   LocalAdvertObject& banner() { return *banner_; }
   const std::vector<ShownAdvert>& shown() const { return shown_; }
   int shownCount(const std::string& placement) const;
+  // The full-screen advert on screen (interstitial or video) until the player closes it; nullptr when none.
+  const ShownAdvert* fullScreen() const { return fullScreen_ < 0 ? nullptr : &shown_[fullScreen_]; }
+  void closeFullScreen() { fullScreen_ = -1; }
 
   // ---- primary service ----
   void initialize(std::function<void()> onComplete) override;
@@ -105,6 +108,7 @@ class LocalAdvertServices : public PrimaryAdvertService, public VideoAdvertServi
   std::string gameId_;
   bool testMode_ = false;
   std::vector<ShownAdvert> shown_;
+  long fullScreen_ = -1;
 };
 
 }  // namespace cm
