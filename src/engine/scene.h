@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene_system.h"
+#include "platform/ref.h"
 #include "platform/scene_object.h"
 
 namespace cm {
@@ -31,6 +32,11 @@ class Scene {
   // Components in creation order, for the loop (owned by their objects).
   std::vector<Component*>& components() { return components_; }
   void addComponent(Component& c) { components_.push_back(&c); }
+
+  // Objects that came from the scene's file, as opposed to those created or
+  // instantiated while it runs: saving the scene writes only these.
+  void markSceneData(SceneObject& o) { sceneData_.emplace_back(o); }
+  const std::vector<Ref<SceneObject>>& sceneData() const { return sceneData_; }
 
   template <class T>
   T* system() {
@@ -57,6 +63,7 @@ class Scene {
   std::vector<SceneSystem*> systemOrder_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
+  std::vector<Ref<SceneObject>> sceneData_;
 };
 
 }  // namespace cm

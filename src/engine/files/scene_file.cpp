@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/files/file_io.h"
@@ -175,10 +176,15 @@ BuiltObjects readObjects(Engine& engine, const std::string& path) {
   return buildObjects(engine, doc, path);
 }
 
+void commitScene(Engine& engine, BuiltObjects built, const std::string& fallbackName) {
+  auto scene = std::make_unique<Scene>(built.sceneName.empty() ? fallbackName : built.sceneName);
+  for (auto& o : built.objects) scene->markSceneData(*o);
+  engine.replaceScene(std::move(scene), std::move(built.objects));
+}
+
 bool loadSceneFile(Engine& engine, const std::string& path, std::string* error) {
   try {
-    BuiltObjects b = readObjects(engine, path);
-    engine.replaceScene(std::make_unique<Scene>(b.sceneName), std::move(b.objects));
+    commitScene(engine, readObjects(engine, path));
     return true;
   } catch (const SceneFileError& e) {
     if (error) *error = e.what();
@@ -189,6 +195,7 @@ bool loadSceneFile(Engine& engine, const std::string& path, std::string* error) 
 bool addSceneFile(Engine& engine, const std::string& path, std::string* error) {
   try {
     BuiltObjects b = readObjects(engine, path);
+    for (auto& o : b.objects) engine.scene().markSceneData(*o);
     engine.adopt(std::move(b.objects));
     return true;
   } catch (const SceneFileError& e) {
@@ -244,10 +251,21 @@ Value saveObjects(const std::vector<const SceneObject*>& objects, const std::str
     Value e = Value::object();
     e.set("id", Value::string(w.ids[o]));
     e.set("name", Value::string(o->name()));
-    if (const Node* p = o->node().parent())
-      if (Value id = w.objectId(p->object()); !id.isNull()) e.set("parent", id);
-    e.set("position", vec(o->node().localPosition()));
-    e.set("rotation", eulerDegrees(o->node().localEulerAngles()));
+    // The nearest ancestor that is saved too; nodes in between (pivots made at
+    // run time) fold into the pose relative to it.
+    const Node* saved = o->node().parent();
+    while (saved && !w.ids.count(&saved->object())) saved = saved->parent();
+    if (saved) e.set("parent", w.objectId(saved->object()));
+    if (saved == o->node().parent()) {
+      e.set("position", vec(o->node().localPosition()));
+      e.set("rotation", eulerDegrees(o->node().localEulerAngles()));
+    } else if (saved) {
+      e.set("position", vec(saved->inverseTransformPoint(o->node().position())));
+      e.set("rotation", eulerDegrees((saved->rotation().inverse() * o->node().rotation()).eulerAngles()));
+    } else {
+      e.set("position", vec(o->node().position()));
+      e.set("rotation", eulerDegrees(o->node().eulerAngles()));
+    }
     e.set("scale", vec(o->node().localScale()));
     if (!o->activeSelf()) e.set("active", Value::boolean(false));
     if (o->tag() != "Untagged") e.set("tag", Value::string(o->tag()));
@@ -270,9 +288,12 @@ Value saveObjects(const std::vector<const SceneObject*>& objects, const std::str
 }
 
 Value saveScene(Engine& engine, const std::string& fileDirectory) {
+  std::set<const SceneObject*> data;
+  for (const auto& r : engine.scene().sceneData())
+    if (const SceneObject* o = r.tryGet()) data.insert(o);
   std::vector<const SceneObject*> objs;
   for (const auto& o : engine.scene().objects())
-    if (o->alive()) objs.push_back(o.get());
+    if (o->alive() && data.count(o.get())) objs.push_back(o.get());
   return saveObjects(objs, engine.scene().name(), fileDirectory);
 }
 

@@ -31,6 +31,10 @@ BuiltObjects buildObjects(Engine& engine, const Value& document, const std::stri
 // Reads, parses and builds a file. Throws SceneFileError.
 BuiltObjects readObjects(Engine& engine, const std::string& path);
 
+// Makes built objects the current scene (named after the file's "scene", else
+// `fallbackName`), marked as scene data.
+void commitScene(Engine& engine, BuiltObjects built, const std::string& fallbackName = "");
+
 // Replaces the current scene with the file's objects. On a refused file the
 // current scene stays as it was and `error` says why.
 bool loadSceneFile(Engine& engine, const std::string& path, std::string* error = nullptr);
@@ -42,7 +46,9 @@ bool addSceneFile(Engine& engine, const std::string& path, std::string* error = 
 // file the document goes to), so the file reads back from wherever it lies.
 Value saveObjects(const std::vector<const SceneObject*>& objects, const std::string& sceneName = "",
                   const std::string& fileDirectory = ".");
-// The whole current scene.
+// The current scene's scene data: the objects its files brought, not those
+// created or instantiated while it runs. An object whose parent is not saved
+// is written under its nearest saved ancestor, keeping its world pose.
 Value saveScene(Engine& engine, const std::string& fileDirectory = ".");
 bool saveSceneFile(Engine& engine, const std::string& path, std::string* error = nullptr);
 

@@ -103,13 +103,12 @@ void SceneRegistry::endOfFrame(Engine& engine) {
         return fail(engine, e.what());
       }
       auto progress = j.progress;
-      int index = j.entry.index;
-      std::string name = built.sceneName.empty() ? j.entry.name : built.sceneName;
+      const Entry entry = j.entry;
       job_.reset();
-      active_ = index;
+      active_ = entry.index;
       progress->progress = 1.0f;
       progress->isDone = true;
-      engine.replaceScene(std::make_unique<Scene>(name), std::move(built.objects));
+      commitScene(engine, std::move(built), entry.name);
       return;
     }
   }

@@ -78,6 +78,38 @@ TEST_F(SceneFileTest, LoadsObjectsHierarchyPoseAndFields) {
   EXPECT_FALSE(h.engine.find("Button").valid() && h.engine.find("Button")->activeSelf());
 }
 
+TEST_F(SceneFileTest, SavingARunningSceneWritesItsSceneDataOnly) {
+  ASSERT_TRUE(loadSceneFile(h.engine, write("good.json", kGood)));
+  auto root = h.engine.find("Root");
+  auto label = h.engine.find("Label");
+  h.frames(3);
+  // What the scene's components might do while it runs: make objects, spawn a
+  // template, put a pivot between an object and its parent.
+  h.object("Made at run time");
+  std::string tpl = write("tpl.json", R"({"objects": [{"name": "Spawned"}]})");
+  ASSERT_TRUE(h.engine.instantiate(Prefab{tpl}, {3, 0, 0}, Quat::identity()));
+  SceneObject& pivot = h.object("Pivot", {0, 4, 0});
+  pivot.node().setRotation(Quat::euler(0, 0, 30));
+  pivot.node().setParent(&root->node(), true);
+  label->node().setParent(&pivot.node(), true);
+  const Vec3 labelAt = label->node().position();
+
+  std::string saved = (dir_ / "saved" / "again.json").string(), err;
+  fs::create_directories(dir_ / "saved");
+  ASSERT_TRUE(saveSceneFile(h.engine, saved, &err)) << err;
+  test::Headless fresh;
+  ASSERT_TRUE(loadSceneFile(fresh.engine, saved, &err)) << err;
+  std::vector<std::string> names;
+  for (const auto& o : fresh.engine.scene().objects()) names.push_back(o->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Root", "Label", "Button"}));
+  auto again = fresh.engine.find("Label");
+  EXPECT_EQ(again->node().parent(), &fresh.engine.find("Root")->node());
+  EXPECT_NEAR(again->node().position().x, labelAt.x, 1e-4);
+  EXPECT_NEAR(again->node().position().y, labelAt.y, 1e-4);
+  EXPECT_NEAR(again->node().position().z, labelAt.z, 1e-4);
+  EXPECT_EQ(again->findComponent<Text>()->text, "hello");
+}
+
 TEST_F(SceneFileTest, RefusedFilesNameThePlaceAndLeaveTheSceneAlone) {
   struct Case {
     const char* what;
