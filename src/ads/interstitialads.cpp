@@ -19,6 +19,7 @@ CM_REGISTER_COMPONENT(interstitialads)
 void interstitialads::onStart() {
   AdvertServices ads = world().adverts();
   interstitialAd = ads.primary.advert("inter");
+  interstitialAd.setFieldName("interstitialAd");
   ads.primary.initialize([] {});
   waittime = time().time + 0.1f;
   ads.fallback.initialize(gameId, testMode);
