@@ -128,5 +128,23 @@ TEST(LocalAdverts, ALoadBeforeStartUpFailsAndReportsIt) {
   EXPECT_FALSE(s.ads.inter().isLoaded());
 }
 
+TEST(LocalAdverts, AReportAfterItsListenerIsGoneReachesNobody) {
+  Schedule s(1.0f, 5);
+  s.h.frames(1, kDt);
+  s.component().loadinter();
+  s.h.engine.destroy(s.h.engine.find("adverts").get());
+  s.h.frames(10, kDt);  // the load completes with nobody listening
+  EXPECT_TRUE(s.ads.inter().isLoaded());
+  EXPECT_EQ(s.h.errors(), 0) << s.h.allLog();
+}
+
+TEST(LocalAdverts, ReportsBoundToAnUnknownPlacementAreAnError) {
+  test::Headless h;
+  SceneObject& o = h.staged("adverts");
+  o.addComponent<AdvertReports>().placement = "nowhere";
+  h.build();
+  EXPECT_EQ(h.log().countContaining("no advert object named 'nowhere'"), 1);
+}
+
 }  // namespace
 }  // namespace cm
