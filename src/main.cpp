@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   cm::desktop::DesktopOptions desk;
   desk.screenshotPath = options.screenshot;
   desk.screenshotFrames = options.screenshotFrames;
+  if (options.showcase) desk.title += " showcase";
   return cm::desktop::runDesktop(engine, desk, [&](cm::Engine& e) {
     std::string err;
     if (cm::openFirstScene(e, options, err)) return true;

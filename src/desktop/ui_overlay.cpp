@@ -14,7 +14,8 @@ void drawUiOverlay(Engine& engine) {
     for (const auto& c : o->components()) {
       if (!c->enabled()) continue;
       if (auto* t = dynamic_cast<Text*>(c.get())) labels.push_back(t);
-      if (dynamic_cast<Button*>(c.get()) || dynamic_cast<HoldControl*>(c.get()) || dynamic_cast<Slider*>(c.get()))
+      if (dynamic_cast<Button*>(c.get()) || dynamic_cast<HoldControl*>(c.get()) ||
+          dynamic_cast<Slider*>(c.get()))
         controls.push_back(c.get());
     }
   }
@@ -22,7 +23,13 @@ void drawUiOverlay(Engine& engine) {
   if (!labels.empty()) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::Begin("Instruments", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-    for (Text* t : labels) ImGui::Text("%s: %s", t->object().name().c_str(), t->text.c_str());
+    // A label whose object has no name shows its text alone (a caption, a help text).
+    for (Text* t : labels) {
+      if (t->object().name().empty())
+        ImGui::TextUnformatted(t->text.c_str());
+      else
+        ImGui::Text("%s: %s", t->object().name().c_str(), t->text.c_str());
+    }
     ImGui::End();
   }
   if (controls.empty()) return;
@@ -42,8 +49,8 @@ void drawUiOverlay(Engine& engine) {
     } else if (auto* s = dynamic_cast<Slider*>(c)) {
       float v = s->value;
       ImGui::SetNextItemWidth(180);
-      if (ImGui::SliderFloat(s->label.empty() ? s->object().name().c_str() : s->label.c_str(), &v, s->minValue,
-                             s->maxValue))
+      if (ImGui::SliderFloat(s->label.empty() ? s->object().name().c_str() : s->label.c_str(), &v,
+                             s->minValue, s->maxValue))
         s->setValue(v);
     }
     ImGui::SameLine();

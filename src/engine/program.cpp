@@ -15,6 +15,7 @@ std::string usageText() {
   return "usage: carmech [options]\n"
          "  (no options)              open the simulator in a window\n"
          "  --scene FILE              open this scene file instead of the main menu\n"
+         "  --showcase                open the mechanism showcase instead of the main menu\n"
          "  --headless                run without a window or sound card\n"
          "  --frames N                headless: frames to run (default 600)\n"
          "  --dt S                    headless: seconds per frame (default 1/60)\n"
@@ -57,6 +58,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.headless = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return false;
+    } else if (a == "--showcase") {
+      o.showcase = true;
     } else if (a == "--wav") {
       if (!value(o.wavPath)) return false;
     } else if (a == "--screenshot") {
@@ -73,6 +76,10 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (o.showcase && !o.scene.empty()) {
+    error = "--scene and --showcase each choose the first scene; give one of them";
+    return false;
   }
   return true;
 }
@@ -94,7 +101,8 @@ void setUpEngine(Engine& engine, const ProgramOptions& o) {
 
 bool openFirstScene(Engine& engine, const ProgramOptions& o, std::string& error) {
   if (!o.scene.empty()) return loadSceneFile(engine, o.scene, &error);
-  auto progress = engine.sceneLoading().loadSceneAsync(0);
+  auto progress =
+      o.showcase ? engine.sceneLoading().loadSceneAsync("showcase") : engine.sceneLoading().loadSceneAsync(0);
   // The first scene loads before the first displayed frame.
   for (int i = 0; i < 16 && !progress->isDone; ++i) engine.engineSceneLoading().endOfFrame(engine);
   if (progress->failed) error = progress->error;

@@ -14,11 +14,12 @@ struct ProgramOptions {
   bool help = false;
   bool version = false;
   bool headless = false;
-  std::string scene;       // a scene file to open instead of the scene registry's scene 0
-  int frames = 600;        // headless frames to run
+  std::string scene;        // a scene file to open instead of the scene registry's scene 0
+  bool showcase = false;    // open the registry's "showcase" scene instead of scene 0
+  int frames = 600;         // headless frames to run
   float dt = 1.0f / 60.0f;  // headless frame duration, seconds
-  std::string wavPath;     // headless: write the mixed sound here
-  std::string screenshot;  // desktop: write a PNG of the last frame and quit
+  std::string wavPath;      // headless: write the mixed sound here
+  std::string screenshot;   // desktop: write a PNG of the last frame and quit
   int screenshotFrames = 120;
   std::string settingsPath;  // defaults to the user's config directory
 };
@@ -30,7 +31,7 @@ std::string usageText();
 // Installs what a program's engine needs: the settings file, the scene
 // registry (content/scenes/index.json) and the template loader.
 void setUpEngine(Engine& engine, const ProgramOptions& options);
-// Opens the scene the options name, or scene 0; false with `error` when it cannot.
+// Opens the scene file the options name, the showcase scene, or scene 0; false with `error` when it cannot.
 bool openFirstScene(Engine& engine, const ProgramOptions& options, std::string& error);
 
 // Loads the scene file, runs the frames and prints the log to `out`.

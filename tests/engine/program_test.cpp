@@ -66,6 +66,8 @@ TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
       {"--headless --scene " + bad + " --frames 5", 1, bad + ":2:28: unknown component type 'Nope'"},
       {"--headless --scene /nonexistent/scene.json", 1, "/nonexistent/scene.json"},
       {"--frames", 2, "--frames needs a value"},
+      {"--headless --showcase --frames 5", 0, "0 errors"},
+      {"--showcase --scene " + demo, 2, "give one of them"},
   };
   const std::string settings = (fs::temp_directory_path() / "carmech-binary-test-settings.json").string();
   for (const Case& c : cases) {
