@@ -116,7 +116,9 @@ def corner(car, key, sx, sz, steered, independent):
     model = obj(f"{car}_model_{key}", f"Tyre model {key}",
                 [{"type": "WorldPosFromWheelCollider", "WheelCollider": "#" + wheel, "SetPosition": True,
                   "SetRotation": True}], parent=car, position=hub_pos)
-    obj(f"{car}_tyre_{key}", f"Tyre {key}", [cyl(RADIUS, 0.21, TYRE, mesh="Tyre", innerRadius=0.21)],
+    # Ghosted tyre, so the hub, upright and joints behind it stay in view.
+    obj(f"{car}_tyre_{key}", f"Tyre {key}", [cyl(RADIUS, 0.21, TYRE + [0.55], mesh="Tyre", innerRadius=0.21,
+                                                 blend="Transparent")],
         parent=model, rotation=[0, 90, 0])
     obj(f"{car}_rim_{key}", f"Rim {key}", [cyl(0.2, 0.04, [0.8, 0.8, 0.82], mesh="GearWheel", teeth=5,
                                                innerRadius=0.05)],
@@ -208,12 +210,12 @@ def chassis(car, name, x, colour, rear_axle):
         obj(n + "_mesh", f"Tie rod {key} mesh", [cyl(0.014, ln, [0.8, 0.8, 0.3])], parent=n,
             position=[0, 0, ln / 2])
     column = obj(f"{car}_column", "Steering column", [cyl(0.02, 0.9, DARK)], parent=car,
-                 position=[-0.38, 0.4, 0.75], rotation=[-35, 0, 0])
+                 position=[-0.38, 0.4, 0.75], rotation=[35, 0, 0])
     obj(f"{car}_steeringwheel", "Steering wheel",
         [cyl(0.19, 0.03, [0.2, 0.2, 0.22], mesh="Tyre", innerRadius=0.16),
          {"type": "SetRotationBySteerAngle", "WheelCollider": "#" + wheels["FL"][0], "AxisRotate": 2,
           "SteerMultiplier": -12}],
-        parent=car, position=[-0.38, 0.66, 0.38], rotation=[-35, 0, 0])
+        parent=car, position=[-0.38, 0.66, 0.38], rotation=[35, 0, 0])
 
     # Drive: differential at the rear, turning with the rear wheels.
     if rear_axle:
