@@ -8,6 +8,7 @@
 #include "engine/files/scene_file.h"
 #include "engine/files/scene_registry.h"
 #include "engine/files/settings_file.h"
+#include "engine/scenario.h"
 
 namespace cm {
 
@@ -20,6 +21,8 @@ std::string usageText() {
          "  --frames N                headless: frames to run (default 600)\n"
          "  --dt S                    headless: seconds per frame (default 1/60)\n"
          "  --wav FILE                headless: write the sound to a WAV file\n"
+         "  --scenario FILE           headless: play a scripted drive and print its summary\n"
+         "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
@@ -62,6 +65,10 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.showcase = true;
     } else if (a == "--wav") {
       if (!value(o.wavPath)) return false;
+    } else if (a == "--scenario") {
+      if (!value(o.scenario)) return false;
+    } else if (a == "--telemetry") {
+      if (!value(o.telemetryPath)) return false;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
     } else if (a == "--settings") {
@@ -109,6 +116,41 @@ bool openFirstScene(Engine& engine, const ProgramOptions& o, std::string& error)
   return progress->isDone && !progress->failed;
 }
 
+namespace {
+
+// Plays a scenario, prints the last telemetry row as a summary, writes the outputs.
+int runHeadlessScenario(Engine& engine, const ProgramOptions& o, std::ostream& out, std::ostream& err) {
+  Scenario scenario;
+  std::string error;
+  if (!readScenario(o.scenario, scenario, error)) {
+    err << "carmech: " << error << '\n';
+    return 1;
+  }
+  SoundRecorder recorder;
+  ScenarioResult r = runScenario(engine, scenario, [&] {
+    if (!o.wavPath.empty()) recorder.captureFrame(engine);
+  });
+  if (!r.header.empty() && !r.rows.empty()) {
+    out << "summary at the end of the drive:\n";
+    for (size_t i = 0; i < r.header.size(); ++i) out << "  " << r.header[i] << ": " << r.rows.back()[i] << '\n';
+  }
+  out << "scenario " << o.scenario << ": " << scenario.duration << " s in " << r.rows.size() << " telemetry rows, "
+      << r.errorsLogged << " errors logged\n";
+  bool ok = r.ok;
+  if (!r.ok) err << "carmech: " << r.error << '\n';
+  if (!o.telemetryPath.empty() && !files::writeAtomic(o.telemetryPath, telemetryCsv(r), error)) {
+    err << "carmech: " << error << '\n';
+    ok = false;
+  }
+  if (!o.wavPath.empty() && !recorder.save(o.wavPath, error)) {
+    err << "carmech: " << error << '\n';
+    ok = false;
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
 int runHeadless(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
   Engine engine;
   engine.log().setSink([&out](const LogEntry& e) {
@@ -116,6 +158,7 @@ int runHeadless(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
   });
   setUpEngine(engine, o);
   std::string error;
+  if (!o.scenario.empty()) return runHeadlessScenario(engine, o, out, err);
   if (!openFirstScene(engine, o, error)) {
     err << "carmech: " << error << '\n';
     return 1;

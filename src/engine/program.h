@@ -14,12 +14,14 @@ struct ProgramOptions {
   bool help = false;
   bool version = false;
   bool headless = false;
-  std::string scene;        // a scene file to open instead of the scene registry's scene 0
-  bool showcase = false;    // open the registry's "showcase" scene instead of scene 0
-  int frames = 600;         // headless frames to run
-  float dt = 1.0f / 60.0f;  // headless frame duration, seconds
-  std::string wavPath;      // headless: write the mixed sound here
-  std::string screenshot;   // desktop: write a PNG of the last frame and quit
+  std::string scene;          // a scene file to open instead of the scene registry's scene 0
+  bool showcase = false;      // open the registry's "showcase" scene instead of scene 0
+  int frames = 600;           // headless frames to run
+  float dt = 1.0f / 60.0f;    // headless frame duration, seconds
+  std::string wavPath;        // headless: write the mixed sound here
+  std::string scenario;       // headless: play this scripted drive
+  std::string telemetryPath;  // headless scenario: write its telemetry rows (CSV) here
+  std::string screenshot;     // desktop: write a PNG of the last frame and quit
   int screenshotFrames = 120;
   std::string settingsPath;  // defaults to the user's config directory
 };

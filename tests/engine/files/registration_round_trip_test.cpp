@@ -188,7 +188,10 @@ TEST(RegistrationRoundTrip, ShippedContentSavesAndReloadsUnchanged) {
   int files = 0;
   for (const auto& e : fs::recursive_directory_iterator(CARMECH_CONTENT_DIR)) {
     const std::string path = e.path().string();
-    if (e.path().extension() != ".json" || e.path().filename() == "index.json") continue;
+    // Scenes and templates only: index and scenario files have formats of their own.
+    if (e.path().extension() != ".json" || e.path().filename() == "index.json" ||
+        e.path().parent_path().filename() == "scenarios")
+      continue;
     SCOPED_TRACE(path);
     test::Headless h;
     const std::string dir = e.path().parent_path().string();
