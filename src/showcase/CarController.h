@@ -41,6 +41,8 @@ class CarController : public Component {
   // Whether this car takes the player's input; the showcase controller sets it.
   bool Enable = false;
 
+  CarController() { RB.setFieldName("RB"); }
+
   void onCreate() override;
   void onFrame() override;
   void onPhysicsStep() override;

@@ -41,6 +41,12 @@ class GameController : public Component {
   // The controller of the running showcase, set at start.
   inline static Ref<GameController> Instance;
 
+  // Run-time handles are named too, so a missing one is reported by name.
+  GameController() {
+    CurrentCar.setFieldName("CurrentCar");
+    CurrebtViewPoints.setFieldName("CurrebtViewPoints");
+  }
+
   void onStart() override;
   void onFrame() override;
 

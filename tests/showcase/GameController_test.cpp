@@ -24,11 +24,12 @@ struct ShowcaseFixture {
   InteractionStand* stand = nullptr;
   GameController* gc = nullptr;
 
-  explicit ShowcaseFixture(int carCount = 3) {
+  // The car numbered `withoutViews` has no view points.
+  explicit ShowcaseFixture(int carCount = 3, int withoutViews = -1) {
     h.engine.time().fixedDeltaTime = 0.01f;
     for (int i = 0; i < carCount; ++i)
-      cars.push_back(
-          test::addShowcaseCar(h, "car " + std::to_string(i), {4.0f * i, 0, 0}, {{0, 1, 0}, {0, 2, 0}}));
+      cars.push_back(test::addShowcaseCar(h, "car " + std::to_string(i), {4.0f * i, 0, 0},
+                                          {{0, 1, 0}, {0, 2, 0}}, i != withoutViews));
     cam = test::addOrbitCamera(h);
     label = &h.object("time scale").addComponent<Text>();
     help = &h.object("help");
@@ -164,6 +165,20 @@ TEST(GameController, NoCarsStopsTheStartWithAnIndexErrorBeforeTheTimeScale) {
   EXPECT_NE(f.h.allLog().find("Cars"), std::string::npos) << f.h.allLog();
   EXPECT_EQ(f.label->text, "");
   EXPECT_EQ(f.h.engine.time().fixedDeltaTime, 0.01f);
+}
+
+TEST(GameController, ACarWithoutViewPointsSendsTheCameraToTheOrigin) {
+  ShowcaseFixture f(2, 1);
+  f.h.frames(30, kDt);
+  f.press("c");
+  EXPECT_EQ(f.enabledCar(), 1);
+  EXPECT_FALSE(f.cam.controller->ViewPoints.valid());
+  f.h.frames(30, kDt);
+  EXPECT_NEAR(f.cam.pivot->position().sqrLength(), 0, 1e-6f);
+  EXPECT_EQ(f.h.errors(), 0);
+  f.press("v");
+  EXPECT_EQ(f.h.errors(), 1);
+  EXPECT_NE(f.h.allLog().find("CurrebtViewPoints"), std::string::npos) << f.h.allLog();
 }
 
 TEST(GameController, TimeScaleLabelRoundsToOneDecimal) {

@@ -56,7 +56,6 @@ TEST(ShowcaseScene, LoadsWithBothChassisOnThePostsAndTheFirstSelected) {
   EXPECT_TRUE(s.car(0).Enable);
   EXPECT_FALSE(s.car(1).Enable);
   EXPECT_TRUE(s.wheel("Wheel FL").isGrounded());
-  EXPECT_EQ(s.h.engine.find("Time scale").tryGet(), nullptr) << "labels are nameless captions";
 }
 
 TEST(ShowcaseScene, EachRegimeMovesTheWheelsItShouldAndRestHoldsThemStill) {

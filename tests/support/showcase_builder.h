@@ -43,7 +43,7 @@ inline ViewPoints& addViewPoints(Headless& h, SceneObject& on, std::vector<Vec3>
   return ref;
 }
 
-// A selectable car without wheels: a floating body with view points.
+// A selectable car without wheels: a floating body, with view points unless told otherwise.
 struct ShowcaseCar {
   SceneObject* object = nullptr;
   CarController* controller = nullptr;
@@ -51,13 +51,13 @@ struct ShowcaseCar {
 };
 
 inline ShowcaseCar addShowcaseCar(Headless& h, const std::string& name, Vec3 position,
-                                  std::vector<Vec3> viewVectors = {{0, 1, 0}}) {
+                                  std::vector<Vec3> viewVectors = {{0, 1, 0}}, bool withViews = true) {
   ShowcaseCar car;
   car.object = &h.object(name, position);
   auto& rb = car.object->addComponent<RigidbodyImpl>();
   rb.useGravity = false;
   car.controller = &addCarController(h, *car.object);
-  car.views = &addViewPoints(h, *car.object, std::move(viewVectors));
+  if (withViews) car.views = &addViewPoints(h, *car.object, std::move(viewVectors));
   return car;
 }
 
