@@ -72,6 +72,13 @@ void throwKind(const Value& v, const std::string& expected) {
   throw FieldError(std::string("expected ") + expected + ", found " + v.describe(), v.pos);
 }
 
+int saturatedInt(double d) {
+  if (!(d == d)) return 0;
+  if (d >= 2147483647.0) return 2147483647;
+  if (d <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(d);
+}
+
 long long wholeNumber(const Value& v, long long lo, long long hi, const std::string& expected) {
   if (!v.isNumber() || std::floor(v.asNumber()) != v.asNumber()) throwKind(v, expected);
   const double d = v.asNumber();

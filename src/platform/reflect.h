@@ -108,6 +108,10 @@ class TypeRegistry {
 
 // ---- field-table builders ----
 
+// A number as an int argument: truncated towards zero, held to the int range, 0 for NaN
+// (a control may send any float; converting one outside the range is undefined).
+int saturatedInt(double d);
+
 template <class S>
 class StructBuilder {
  public:
@@ -157,7 +161,7 @@ class TypeBuilder : public StructBuilder<C> {
   }
   TypeBuilder& op(const char* name, void (C::*fn)(int)) {
     add(name, ArgKind::Int,
-        [fn](Component& c, const Value& v) { (static_cast<C&>(c).*fn)(static_cast<int>(v.asNumber())); });
+        [fn](Component& c, const Value& v) { (static_cast<C&>(c).*fn)(saturatedInt(v.asNumber())); });
     return *this;
   }
   TypeBuilder& op(const char* name, void (C::*fn)(float)) {

@@ -14,7 +14,9 @@ struct HoldTarget : Component {
   void flag(bool v) { calls.push_back(std::string("flag ") + (v ? "true" : "false")); }
   void amount(float v) { calls.push_back("amount " + std::to_string(static_cast<int>(v))); }
   void other(float v) { calls.push_back("other " + std::to_string(static_cast<int>(v))); }
+  void count(int v) { calls.push_back("count " + std::to_string(v)); }
   static void describe(TypeBuilder<HoldTarget>& t) {
+    t.op("count", &HoldTarget::count);
     t.op("flag", &HoldTarget::flag);
     t.op("amount", &HoldTarget::amount);
     t.op("other", &HoldTarget::other);
@@ -36,6 +38,8 @@ TEST(HoldControl, SendsPressAndReleaseValuesInTheOperationsKind) {
       {"amount", 3000, 0, "", true, {"amount 3000", "amount 0"}},  // numbers pass unchanged
       {"amount", 3000, 0, "other", true, {"amount 3000", "other 0"}},
       {"flag", 1, 0, "", false, {"flag true"}},  // press-only key
+      // An int operation gets the value truncated, held to the int range.
+      {"count", -2.9f, 1e20f, "", true, {"count -2", "count 2147483647"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
