@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/files/scene_file.h"
 #include "engine/program.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "rig/SpringSheet.h"
 #include "showcase/GameController.h"
 #include "showcase/StandPost.h"
 #include "support/headless.h"
@@ -65,6 +67,14 @@ TEST(ShowcaseScene, EachRegimeMovesTheWheelsItShouldAndRestHoldsThemStill) {
   s.press("e");  // heave
   s.h.seconds(1.2f);
   EXPECT_GT(s.travel(fl, 1.6f), 0.08f);
+  // The coil above the wheel squashes and stretches with it.
+  auto* spring = s.h.engine.find("Coil spring FL")->findComponent<SpringSheet>();
+  float most = 0;
+  for (int i = 0; i < 96; ++i) {
+    s.h.frames(1, kDt);
+    most = std::max(most, spring->DiffTargetPosition().length());
+  }
+  EXPECT_GT(most, 0.04f);
   s.press("e");  // roll
   s.press("e");  // warp
   s.press("e");  // back to rest
@@ -86,6 +96,20 @@ TEST(ShowcaseScene, ThrottleSpinsTheSelectedChassisWheelsAndTheOtherBrakes) {
   s.h.engine.input().buttonsHeld.insert("Jump");
   s.h.seconds(3);
   EXPECT_NEAR(drive[0].WheelCollider->rpm(), 0.0f, 1.0f) << "the brake stops the spinning wheel";
+}
+
+TEST(ShowcaseScene, SteeringSlidesTheRackAndTurnsTheUprightsOfTheSelectedChassisOnly) {
+  ShowcaseScene s;
+  Node& rackA = s.h.engine.find("Steering rack")->node();
+  const Vec3 rest = rackA.localPosition();
+  s.h.engine.input().axes["Horizontal"] = 1;
+  s.h.seconds(0.5f);
+  EXPECT_EQ(s.wheel("Wheel FL").steerAngle, 30.0f);
+  EXPECT_NEAR(rackA.localPosition().x - rest.x, -0.075f, 1e-4f)
+      << "the rack slides towards the turn's inside";
+  const Vec3 fwd = s.h.engine.find("Upright FR")->node().forward();
+  EXPECT_NEAR(std::atan2(fwd.x, fwd.z) * kRad2Deg, 30, 0.1f);
+  EXPECT_EQ(s.car(1).SteeringWheels[0].WheelCollider->steerAngle, 0.0f);
 }
 
 TEST(ShowcaseScene, CarKeyMovesTheCameraToTheOtherChassis) {
