@@ -178,7 +178,7 @@ def chassis(car, name, x, colour, rear_axle):
     for z in (-AXLE_Z, 0, AXLE_Z):
         obj(f"{car}_cross_{z}", "Cross member", [box([0.88, 0.08, 0.12], DARK)], parent=car, position=[0, 0.0, z])
     # Glass shell over the chassis.
-    obj(f"{car}_shell", "Body shell", [box([1.72, 0.55, 4.1], colour + [0.14], "Transparent")], parent=car,
+    obj(f"{car}_shell", "Body shell", [box([1.72, 0.55, 4.1], colour + [0.1], "Transparent")], parent=car,
         position=[0, 0.42, 0])
     obj(f"{car}_cabin", "Cabin", [box([1.5, 0.5, 2.0], colour + [0.1], "Transparent")], parent=car,
         position=[0, 0.95, -0.2])
