@@ -100,11 +100,11 @@ TEST(ArcMoveFromWheelCollider, ArmEndRidesWithTheSettledCarsWheel) {
   // At rest each strut carries a quarter of the body: compression is the
   // target point plus load / spring, and the wheel centre hangs that much
   // less than the full travel below the strut top.
-  const test::TestCarSetup& spec = car.setup;
+  const test::TestCarSetup& setup = car.setup;
   const float compression =
-      spec.targetPosition * spec.suspensionDistance + spec.mass * 9.81f / 4 / spec.spring;
-  const float y = -(spec.suspensionDistance - compression);
-  const float h2 = y - 0.5f * spec.suspensionDistance;
+      setup.targetPosition * setup.suspensionDistance + setup.mass * 9.81f / 4 / setup.spring;
+  const float y = -(setup.suspensionDistance - compression);
+  const float h2 = y - 0.5f * setup.suspensionDistance;
   EXPECT_NEAR(part.node().localPosition().y, y, 0.01f);
   EXPECT_NEAR(part.node().localPosition().x, std::sqrt(0.16f - h2 * h2), 0.01f);
   EXPECT_EQ(h.errors(), 0);
