@@ -18,6 +18,7 @@
 #include "desktop/renderer.h"
 #include "desktop/ui_overlay.h"
 #include "platform/input.h"
+#include "platform/screen.h"
 
 namespace cm::desktop {
 namespace {
@@ -38,8 +39,51 @@ void updateAxes(Input& in) {
     in.buttonsHeld.erase("Jump");
 }
 
-void handleEvent(const SDL_Event& e, Input& in, int height, bool imguiWantsMouse) {
+// Touches that ended last frame go; the rest stand still until they move again.
+void ageTouches(Input& in) {
+  in.touches.erase(std::remove_if(in.touches.begin(), in.touches.end(),
+                                  [](const Touch& t) { return t.phase == Touch::Phase::Ended; }),
+                   in.touches.end());
+  for (Touch& t : in.touches) {
+    t.phase = Touch::Phase::Stationary;
+    t.deltaPosition = {};
+  }
+}
+
+void handleFinger(const SDL_TouchFingerEvent& f, Uint32 type, Input& in, int width, int height) {
+  // SDL gives normalised coordinates from the top left; Input counts pixels from the bottom left.
+  const Vec3 pos{f.x * static_cast<float>(width), (1.0f - f.y) * static_cast<float>(height), 0};
+  const int id = static_cast<int>(f.fingerId);
+  auto it = std::find_if(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.fingerId == id; });
+  if (type == SDL_FINGERDOWN) {
+    if (it == in.touches.end()) in.touches.push_back(Touch{id, pos, {}, Touch::Phase::Began});
+    return;
+  }
+  if (it == in.touches.end()) return;
+  it->deltaPosition = it->deltaPosition + (pos - it->position);
+  it->position = pos;
+  it->phase = type == SDL_FINGERUP ? Touch::Phase::Ended : Touch::Phase::Moved;
+}
+
+// Applies resolution and full-screen changes the scene made (the menu's quality levels).
+struct WindowMode {
+  int width = 0, height = 0;
+  bool fullScreen = false;
+  void apply(SDL_Window* window, const Screen& screen) {
+    if (screen.width == width && screen.height == height && screen.fullScreen == fullScreen) return;
+    width = screen.width;
+    height = screen.height;
+    fullScreen = screen.fullScreen;
+    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullScreen && width > 0 && height > 0) SDL_SetWindowSize(window, width, height);
+  }
+};
+
+void handleEvent(const SDL_Event& e, Input& in, int width, int height, bool imguiWantsMouse) {
   switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: handleFinger(e.tfinger, e.type, in, width, height); break;
     case SDL_KEYDOWN:
       if (!e.key.repeat) in.keysDown.insert(keyName(e.key.keysym.sym));
       in.keysHeld.insert(keyName(e.key.keysym.sym));
@@ -115,6 +159,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   {
     Renderer renderer;
     AudioOutput audio;
+    WindowMode windowMode{opt.width, opt.height, false};
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
     bool running = code == 0;
@@ -122,10 +167,11 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       SDL_Event e;
       int w = opt.width, h = opt.height;
       SDL_GL_GetDrawableSize(window, &w, &h);
+      ageTouches(engine.input());
       while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_QUIT) running = false;
-        handleEvent(e, engine.input(), h, ImGui::GetIO().WantCaptureMouse);
+        handleEvent(e, engine.input(), w, h, ImGui::GetIO().WantCaptureMouse);
       }
       updateAxes(engine.input());
       Uint64 now = SDL_GetPerformanceCounter();
@@ -134,6 +180,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
       engine.frame(opt.screenshotPath.empty() ? dt : 1.0f / 60.0f);
       audio.afterFrame(engine);
+      // Screenshot runs keep the size they were asked for.
+      if (opt.screenshotPath.empty()) windowMode.apply(window, engine.screen());
 
       ImGui_ImplOpenGL3_NewFrame();
       ImGui_ImplSDL2_NewFrame();
