@@ -143,7 +143,11 @@ std::string text(const Value& v) {
     }
     case Value::Kind::String: return v.asString();
     case Value::Kind::Null: return "";
-    default: return writeJson(v).substr(0, writeJson(v).size() - 1);
+    default: {
+      std::string json = writeJson(v);
+      json.pop_back();  // the writer's closing newline
+      return json;
+    }
   }
 }
 

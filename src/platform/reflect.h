@@ -393,7 +393,6 @@ template <class T>
 struct Codec<Ref<T>> {
   static std::string describe() { return "reference \"#id\" to a " + refTargetName<T>(); }
   static void load(Ref<T>& f, const Value& v, RefReader& r) {
-    const char* field = nullptr;
     if (v.isNull()) {
       f = Ref<T>();
       return;
@@ -404,7 +403,6 @@ struct Codec<Ref<T>> {
       throw FieldError("object " + v.asString() + " ('" + obj.name() + "') has no " + refTargetName<T>(),
                        v.pos);
     f = Ref<T>(t);
-    (void)field;
   }
   static Value save(const Ref<T>& f, RefWriter& w) {
     T* t = f.tryGet();
