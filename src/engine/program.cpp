@@ -1,6 +1,8 @@
 #include "engine/program.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 
 #include "engine/audio/wav.h"
@@ -30,6 +32,34 @@ std::string usageText() {
          "  --help                    print this text\n";
 }
 
+namespace {
+
+constexpr int kMaxCount = std::numeric_limits<int>::max();
+
+bool parseCount(const std::string& v, int& out) {
+  if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) return false;
+  const size_t digits = v.size() - std::min(v.find_first_not_of('0'), v.size());
+  if (digits > 10) return false;  // past the int range, and past what stoll takes
+  const long long n = digits ? std::stoll(v) : 0;
+  if (n < 1 || n > kMaxCount) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
+bool parseSeconds(const std::string& v, float& out) {
+  // Decimal notation only: strtod would also take hex, "inf" and leading spaces.
+  if (v.empty() || v.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+  char* end = nullptr;
+  const double d = std::strtod(v.c_str(), &end);
+  if (*end != '\0' || !(d > 0 && d <= 1)) return false;
+  const float f = static_cast<float>(d);
+  if (!(f > 0)) return false;  // below the smallest float
+  out = f;
+  return true;
+}
+
+}  // namespace
+
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -41,16 +71,25 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       out = argv[++i];
       return true;
     };
-    auto number = [&](auto& out, bool integer) {
+    // Counts are plain decimal digits within the int range; seconds are a
+    // finite number above 0 and at most a second (a frame's game time is
+    // capped far below that, and longer frames would only pile up sound).
+    auto count = [&](int& out) {
       std::string v;
       if (!value(v)) return false;
-      char* end = nullptr;
-      double d = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(d > 0) || (integer && d != static_cast<long>(d))) {
-        error = a + " needs a positive " + (integer ? "whole number" : "number") + ", not '" + v + "'";
+      if (!parseCount(v, out)) {
+        error = a + " needs a whole number from 1 to " + std::to_string(kMaxCount) + ", not '" + v + "'";
         return false;
       }
-      out = static_cast<std::remove_reference_t<decltype(out)>>(d);
+      return true;
+    };
+    auto seconds = [&](float& out) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!parseSeconds(v, out)) {
+        error = a + " needs a number of seconds above 0 and at most 1, not '" + v + "'";
+        return false;
+      }
       return true;
     };
     if (a == "--help" || a == "-h") {
@@ -74,11 +113,11 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     } else if (a == "--settings") {
       if (!value(o.settingsPath)) return false;
     } else if (a == "--frames") {
-      if (!number(o.frames, true)) return false;
+      if (!count(o.frames)) return false;
     } else if (a == "--screenshot-frames") {
-      if (!number(o.screenshotFrames, true)) return false;
+      if (!count(o.screenshotFrames)) return false;
     } else if (a == "--dt") {
-      if (!number(o.dt, false)) return false;
+      if (!seconds(o.dt)) return false;
     } else {
       error = "unknown option '" + a + "'";
       return false;
@@ -132,10 +171,11 @@ int runHeadlessScenario(Engine& engine, const ProgramOptions& o, std::ostream& o
   });
   if (!r.header.empty() && !r.rows.empty()) {
     out << "summary at the end of the drive:\n";
-    for (size_t i = 0; i < r.header.size(); ++i) out << "  " << r.header[i] << ": " << r.rows.back()[i] << '\n';
+    for (size_t i = 0; i < r.header.size(); ++i)
+      out << "  " << r.header[i] << ": " << r.rows.back()[i] << '\n';
   }
-  out << "scenario " << o.scenario << ": " << scenario.duration << " s in " << r.rows.size() << " telemetry rows, "
-      << r.errorsLogged << " errors logged\n";
+  out << "scenario " << o.scenario << ": " << scenario.duration << " s in " << r.rows.size()
+      << " telemetry rows, " << r.errorsLogged << " errors logged\n";
   bool ok = r.ok;
   if (!r.ok) err << "carmech: " << r.error << '\n';
   if (!o.telemetryPath.empty() && !files::writeAtomic(o.telemetryPath, telemetryCsv(r), error)) {

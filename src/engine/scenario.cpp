@@ -1,7 +1,9 @@
 #include "engine/scenario.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "engine/files/file_io.h"
@@ -13,6 +15,12 @@
 
 namespace cm {
 namespace {
+
+constexpr double kMaxFloat = std::numeric_limits<float>::max();
+// A frame of game time is capped at a third of a second; steps finer than
+// this or drives longer than a day are not meant.
+constexpr double kMinDt = 1e-4, kMaxDt = 1;
+constexpr double kMaxDuration = 86400;
 
 struct ScenarioError {
   std::string message;
@@ -28,11 +36,22 @@ const Value& need(const Value& obj, const char* key, Value::Kind kind) {
   return *v;
 }
 
-float number(const Value& obj, const char* key, float fallback) {
+// Every number a scenario gives becomes a float or a frame count: one outside
+// [lo, hi] is refused before any conversion.
+float number(const Value& obj, const char* key, float fallback, double lo = 0, double hi = kMaxFloat) {
   const Value* v = obj.find(key);
   if (!v) return fallback;
-  if (!v->isNumber() || !(v->asNumber() >= 0))
-    throw ScenarioError{std::string("\"") + key + "\" must be a number of at least 0", v->pos};
+  if (!v->isNumber() || !(v->asNumber() >= lo && v->asNumber() <= hi)) {
+    auto shown = [](double d) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%g", d);
+      return std::string(buf);
+    };
+    const std::string range = lo == -kMaxFloat  ? "within the float range"
+                              : hi == kMaxFloat ? "of at least " + shown(lo)
+                                                : "from " + shown(lo) + " to " + shown(hi);
+    throw ScenarioError{std::string("\"") + key + "\" must be a number " + range, v->pos};
+  }
   return static_cast<float>(v->asNumber());
 }
 
@@ -55,8 +74,10 @@ void readSteps(const Value& list, Scenario& s) {
         ++found;
       }
     if (found != 1) throw ScenarioError{"a step has exactly one of press, release, click, slide", e.pos};
-    if (step.kind == ScenarioStep::Kind::Slide)
-      step.value = static_cast<float>(need(e, "value", Value::Kind::Number).asNumber());
+    if (step.kind == ScenarioStep::Kind::Slide) {
+      need(e, "value", Value::Kind::Number);
+      step.value = number(e, "value", 0, -kMaxFloat, kMaxFloat);
+    }
     s.steps.push_back(step);
   }
   std::stable_sort(s.steps.begin(), s.steps.end(),
@@ -202,14 +223,14 @@ bool readScenario(const std::string& path, Scenario& s, std::string& error) {
     if (const Value* st = doc.find("settings")) {
       if (!st->isObject()) throw ScenarioError{"\"settings\" must be an object of integers", st->pos};
       for (const auto& [k, v] : st->members()) {
-        if (!v.isNumber() || v.asNumber() != static_cast<int>(v.asNumber()))
+        if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) ||
+            !(std::fabs(v.asNumber()) <= std::numeric_limits<int>::max()))
           throw ScenarioError{"setting '" + k + "' must be an integer", v.pos};
         s.settings.emplace_back(k, static_cast<int>(v.asNumber()));
       }
     }
-    s.duration = number(doc, "duration", 10);
-    s.dt = number(doc, "dt", 1.0f / 60.0f);
-    if (s.dt <= 0) throw ScenarioError{"\"dt\" must be above 0", doc.find("dt")->pos};
+    s.duration = number(doc, "duration", 10, 0, kMaxDuration);
+    s.dt = number(doc, "dt", 1.0f / 60.0f, kMinDt, kMaxDt);
     if (const Value* steps = doc.find("steps")) {
       if (!steps->isArray()) throw ScenarioError{"\"steps\" must be an array", steps->pos};
       readSteps(*steps, s);

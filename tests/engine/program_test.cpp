@@ -49,6 +49,56 @@ TEST(Program, HeadlessRunsTheDemoSceneAndRefusesBrokenFilesWithTheirPlace) {
   EXPECT_NE(err.find("unknown option '--bogus'"), std::string::npos);
 }
 
+// Frame counts are plain decimal integers in the int range, frame lengths
+// finite seconds in (0, 1]: anything else used to wrap, overflow a cast
+// or ask for gigabytes of sound.
+TEST(Program, CountsAndFrameLengthsOutsideTheirRangeAreRefused) {
+  struct Case {
+    const char* option;
+    const char* value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"--frames", "16", true},
+      {"--frames", "2147483647", true},
+      {"--frames", "007", true},
+      {"--frames", "1e10", false},
+      {"--frames", "2147483648", false},
+      {"--frames", "99999999999999999999", false},
+      {"--frames", "0x10", false},
+      {"--frames", "0", false},
+      {"--frames", "+5", false},
+      {"--frames", "5.0", false},
+      {"--frames", " 5", false},
+      {"--screenshot-frames", "1e3", false},
+      {"--dt", "0.02", true},
+      {"--dt", "1", true},
+      {"--dt", "1e39", false},
+      {"--dt", "inf", false},
+      {"--dt", "nan", false},
+      {"--dt", "50000", false},
+      {"--dt", "1e-50", false},
+      {"--dt", "0x1p-4", false},
+      {"--dt", "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    const char* argv[] = {"carmech", c.option, c.value};
+    ProgramOptions o;
+    std::string error;
+    EXPECT_EQ(parseOptions(3, argv, o, error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_NE(error.find(std::string("'") + c.value + "'"), std::string::npos) << error;
+    }
+  }
+  const char* argv[] = {"carmech", "--frames", "0010", "--dt", "0.5"};
+  ProgramOptions o;
+  std::string error;
+  ASSERT_TRUE(parseOptions(5, argv, o, error)) << error;
+  EXPECT_EQ(o.frames, 10);
+  EXPECT_EQ(o.dt, 0.5f);
+}
+
 // The built program itself: what a shell or a script sees.
 TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
   const std::string bad = (fs::temp_directory_path() / "carmech-binary-test-bad.json").string();

@@ -57,7 +57,15 @@ TEST(Scenario, BadFilesAndMissingControlsAreReportedWithTheirPlace) {
   const Case cases[] = {
       {"{\"steps\": []}", ":1:1: missing \"scene\""},
       {"{\"scene\": \"x.json\", \"steps\": [{\"at\": 1}]}", ":1:31: a step has exactly one of"},
-      {"{\"scene\": \"x.json\",\n \"dt\": -1}", ":2:8: \"dt\" must be a number of at least 0"},
+      {"{\"scene\": \"x.json\",\n \"dt\": -1}", ":2:8: \"dt\" must be a number from 0.0001 to 1"},
+      // Out of range numbers used to run no frame at all and report success.
+      {"{\"scene\": \"x.json\", \"duration\": 1e39}", ":1:33: \"duration\" must be a number from 0 to 86400"},
+      {"{\"scene\": \"x.json\", \"duration\": 3.4e38}", "\"duration\" must be a number from 0 to 86400"},
+      {"{\"scene\": \"x.json\", \"dt\": 1e-39}", "\"dt\" must be a number from 0.0001 to 1"},
+      {"{\"scene\": \"x.json\", \"settings\": {\"a\": 1e300}}", "setting 'a' must be an integer"},
+      {"{\"scene\": \"x.json\", \"steps\": [{\"at\": 1e39, \"click\": \"Go\"}]}", "\"at\" must be a number"},
+      {"{\"scene\": \"x.json\", \"steps\": [{\"slide\": \"S\", \"value\": -1e39}]}",
+       "\"value\" must be a number within the float range"},
       {"{\"scene\": \"x.json\", \"telemetry\": {\"columns\": [{\"name\": \"a\", \"object\": \"b\", "
        "\"component\": "
        "\"Nope\", \"field\": \"f\"}]}}",

@@ -181,7 +181,9 @@ void AudioMixer::endFrame(Engine& engine, float /*deltaTime*/) {
   if (clock_ != Clock::Loop) return;
   // Sound runs on real time, whatever the time scale.
   const float real = engine.time().unscaledDeltaTime;
-  if (real > 0) pendingFrames_ += real * kSampleRate;
+  // A host frame longer than a second (a stalled or broken clock) gets one
+  // second of sound: the backlog is dropped, never rendered at once.
+  if (real > 0) pendingFrames_ = std::min(pendingFrames_ + real * kSampleRate, float{kMaxFrameSamples});
   const int n = static_cast<int>(pendingFrames_);
   pendingFrames_ -= static_cast<float>(n);
   lastFrame_.resize(static_cast<size_t>(n));

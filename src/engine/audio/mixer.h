@@ -28,6 +28,8 @@ class AudioMixer : public SceneSystem {
   static constexpr int kFadeOutFrames = 240;  // 5 ms
   // Oldest fading voices are dropped beyond this many.
   static constexpr int kMaxVoices = 64;
+  // The loop clock renders at most this much sound in one frame.
+  static constexpr int kMaxFrameSamples = kSampleRate;
 
   enum class Clock { Loop, Device };
   void setClock(Clock c) { clock_ = c; }

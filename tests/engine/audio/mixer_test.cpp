@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/mixed_audio_source.h"
 #include "support/headless.h"
@@ -178,6 +179,19 @@ TEST_F(Mixer, TheLoopRendersEachFramesRealDuration) {
   EXPECT_NEAR(engine.playbackTime(), 0.02f, 1e-4f);
   h.frames(3, 1.0f / 60);  // 800 samples a frame
   EXPECT_EQ(mixer().lastFrame().size(), 800u);
+}
+
+// A frame of absurd real length used to overflow the sample count's cast or
+// allocate gigabytes; it now renders a second of sound and drops the rest.
+TEST_F(Mixer, AHugeFrameRendersAtMostOneSecond) {
+  source("engine").play();
+  for (float dt : {40000.0f, 1e38f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(dt);
+    h.frames(1, dt);
+    EXPECT_EQ(mixer().lastFrame().size(), static_cast<size_t>(kRate));
+  }
+  h.frames(1, 0.02f);
+  EXPECT_EQ(mixer().lastFrame().size(), 960u);
 }
 
 TEST(ClipRecipes, EveryRecipeIsAudibleBoundedAndJoinsCleanly) {
