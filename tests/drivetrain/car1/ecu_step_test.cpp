@@ -70,6 +70,17 @@ TEST_F(EcuStep, TorquesEachWheelHoldsAtTheEndOfAStep) {
        {},
        {0, 0, 40000, 40000},
        false},
+      // A downshift at speed: far over the new limit, the brake stops at its cap
+      // rather than locking the rear wheels.
+      {"downshift into first at speed",
+       1,
+       true,
+       false,
+       400,
+       {0, 0, 300, 140},
+       {0, 0, 0, 0},
+       {0, 0, 40000, 32000},
+       false},
       {"fourth gear divides the throttle",
        4,
        true,

@@ -128,25 +128,32 @@ TEST_F(Track, StrongBrakesLockTheWheelsAndStopAtMuG) {
   }
 }
 
+// In the air, from either spin direction (after a reset lifts the car, the
+// rear wheels may still turn backwards).
 TEST_F(Track, BrakeStopsASpinningWheelButNeverReversesIt) {
   test::TestCar car = test::buildTestCar(h, {0, 0, 0});
   car.object->node().setPosition({0, 5, 0});
   car.body->useGravity = false;
   car.body->setVelocity({});
   h.frames(1, 0.02f);
-  WheelImpl& w = *car.wheels[2];
-  EXPECT_FALSE(w.isGrounded());
-  // In the air a wheel spins up under motor torque alone: Δω = T·t / I.
-  w.motorTorque = 100;
-  h.seconds(1, 0.02f);
-  EXPECT_NEAR(w.omega, 100 * 1.0f / w.inertia(), 0.03f * w.omega);
-  w.motorTorque = 0;
-  const float spinning = w.omega;
-  w.brakeTorque = 0.5f * spinning * w.inertia() / 0.02f;  // takes two steps to stop it
-  h.frames(1, 0.02f);
-  EXPECT_NEAR(w.omega, spinning / 2, 1e-3f * spinning);
-  h.frames(3, 0.02f);
-  EXPECT_EQ(w.omega, 0);
+  for (float direction : {1.0f, -1.0f}) {
+    SCOPED_TRACE(direction);
+    WheelImpl& w = *car.wheels[2];
+    EXPECT_FALSE(w.isGrounded());
+    w.brakeTorque = 0;
+    w.omega = 0;
+    // In the air a wheel spins up under motor torque alone: Δω = T·t / I.
+    w.motorTorque = 100 * direction;
+    h.seconds(1, 0.02f);
+    EXPECT_NEAR(w.omega, w.motorTorque * 1.0f / w.inertia(), 0.03f * std::fabs(w.omega));
+    w.motorTorque = 0;
+    const float spinning = w.omega;
+    w.brakeTorque = 0.5f * std::fabs(spinning) * w.inertia() / 0.02f;  // takes two steps to stop it
+    h.frames(1, 0.02f);
+    EXPECT_NEAR(w.omega, spinning / 2, 1e-3f * std::fabs(spinning));
+    h.frames(3, 0.02f);
+    EXPECT_EQ(w.omega, 0);
+  }
 }
 
 TEST_F(Track, ASteeredCarTurnsAndHardCorneringSlipsSideways) {
