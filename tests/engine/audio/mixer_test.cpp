@@ -136,6 +136,21 @@ TEST_F(Mixer, StartsStopsRestartsAndVolumeChangesDoNotClick) {
   EXPECT_LT(natural, 0.1f);
 }
 
+// A clip that starts and ends at a level away from zero (here a constant 0.5,
+// played once): the voice rises over the 2 ms fade-in and falls over the
+// last 5 ms instead of jumping, so neither end ticks.
+TEST_F(Mixer, AClipAwayFromZeroAtBothEndsFadesInAndOut) {
+  Clip level{"level", std::vector<float>(ms(100), 0.5f)};
+  auto& s = source("shift", false);
+  mixer().start(s, level);
+  const auto pcm = mixer().render(ms(120));
+  EXPECT_NEAR(pcm[0], 0.5f / AudioMixer::kFadeInFrames, 1e-4f);
+  EXPECT_FLOAT_EQ(pcm[AudioMixer::kFadeInFrames], 0.5f);
+  EXPECT_LE(maxStep(pcm), 1.01f * 0.5f / AudioMixer::kFadeInFrames);
+  EXPECT_EQ(pcm.back(), 0);
+  EXPECT_FALSE(s.isPlaying());
+}
+
 TEST_F(Mixer, OneShotEndsOnItsOwn) {
   auto& shift = source("shift", false);
   shift.play();

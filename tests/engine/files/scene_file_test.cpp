@@ -136,6 +136,24 @@ TEST_F(SceneFileTest, RefusedFilesNameThePlaceAndLeaveTheSceneAlone) {
       {"wrong kind of reference target",
        R"({"objects": [{"id": "a"}, {"components": [{"type": "FPS", "fpsdisp": "#a"}]}]})", ":1:70",
        "has no"},
+      {"misspelt object member", R"({"objects": [{"name": "A", "positon": [0, 1, 0]}]})", ":1:39",
+       "unknown member 'positon' of an object"},
+      {"id used twice", R"({"objects": [{"id": "a"}, {"id": "b"}, {"id": "a"}]})", ":1:47",
+       "id 'a' is used twice"},
+      {"misspelt scene member", R"({"scnee": "x", "objects": []})", ":1:11", "unknown member 'scnee'"},
+      {"active flag not a boolean", R"({"objects": [{"active": 1}]})", ":1:25",
+       "\"active\" must be true or false"},
+      {"component entry without a type", R"({"objects": [{"components": [{"Type": "Text"}]}]})", ":1:30",
+       "needs a \"type\" string"},
+      {"object its own parent", R"({"objects": [{"id": "a", "parent": "#a"}]})", ":1:36",
+       "would make a cycle"},
+      {"parent cycle through two objects",
+       R"({"objects": [{"id": "a", "parent": "#b"}, {"id": "b", "parent": "#a"}]})", ":1:65",
+       "would make a cycle"},
+      {"parent cycle through three objects",
+       "{\"objects\": [\n{\"id\": \"a\", \"parent\": \"#c\"},\n{\"id\": \"b\", \"parent\": \"#a\"},\n"
+       "{\"id\": \"c\", \"parent\": \"#b\"}]}",
+       ":4:23", "would make a cycle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
