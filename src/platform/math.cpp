@@ -5,12 +5,6 @@
 
 namespace cm {
 
-Vec3 Vec3::normalized() const {
-  float len = length();
-  if (len > 1e-5f) return *this / len;
-  return zero();
-}
-
 Vec3 lerp(Vec3 a, Vec3 b, float t) {
   t = clamp01(t);
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};

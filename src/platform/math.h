@@ -48,16 +48,29 @@ struct Vec3 {
 
   float length() const { return std::sqrt(x * x + y * y + z * z); }
   constexpr float sqrLength() const { return x * x + y * y + z * z; }
-  Vec3 normalized() const;
+  // Zero for a vector too short to give a direction. Inline: it runs per
+  // vertex when meshes recompute their normals.
+  Vec3 normalized() const {
+    const float len = length();
+    return len > 1e-5f ? *this / len : zero();
+  }
 };
 
-inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-inline constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline constexpr Vec3 operator*(float s, Vec3 v) {
+  return v * s;
+}
+inline constexpr float dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline constexpr Vec3 cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+inline constexpr Vec3 scale(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+  return (a - b).length();
+}
 // Component-wise clamped lerp.
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 
@@ -89,12 +102,12 @@ struct Quat {
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
   }
   Vec3 operator*(Vec3 v) const;
-  constexpr bool operator==(const Quat& o) const {
-    return x == o.x && y == o.y && z == o.z && w == o.w;
-  }
+  constexpr bool operator==(const Quat& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 
-inline float dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline float dot(const Quat& a, const Quat& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 // Angle in degrees between two rotations.
 float angleBetween(const Quat& a, const Quat& b);
 

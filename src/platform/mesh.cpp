@@ -1,6 +1,7 @@
 #include "platform/mesh.h"
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "platform/errors.h"
@@ -28,36 +29,61 @@ Mesh::Mesh() : id_(nextMeshId()) {}
 Mesh::Mesh(const Mesh& o)
     : vertices_(o.vertices_),
       triangles_(o.triangles_),
-      normals_(o.normals_),
       uv_(o.uv_),
+      normals_(o.normals_),
       tangents_(o.tangents_),
+      normalsState_(o.normalsState_),
+      tangentsState_(o.tangentsState_),
+      uvSpans_(o.uvSpans_),
+      uvSpansValid_(o.uvSpansValid_),
       id_(nextMeshId()) {}
 Mesh& Mesh::operator=(const Mesh& o) {
   vertices_ = o.vertices_;
   triangles_ = o.triangles_;
-  normals_ = o.normals_;
   uv_ = o.uv_;
+  normals_ = o.normals_;
   tangents_ = o.tangents_;
+  normalsState_ = o.normalsState_;
+  tangentsState_ = o.tangentsState_;
+  uvSpans_ = o.uvSpans_;
+  uvSpansValid_ = o.uvSpansValid_;
   changed();
   return *this;
 }
 
-void Mesh::setVertices(std::vector<Vec3> vertices) {
-  const size_t n = vertices.size();
-  if (n != vertices_.size()) {
-    std::vector<int32_t> kept;
-    for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-      bool inside = true;
-      for (size_t k = 0; k < 3; ++k) inside = inside && static_cast<size_t>(triangles_[i + k]) < n;
-      if (inside) kept.insert(kept.end(), triangles_.begin() + i, triangles_.begin() + i + 3);
-    }
-    triangles_ = std::move(kept);
-    normals_.resize(n, Vec3::up());
-    uv_.resize(n);
-    tangents_.resize(n, Tangent{Vec3::right(), 1});
+bool Mesh::samePositions(const std::vector<Vec3>& vertices) const {
+  // Bitwise, so that a -0 replacing a 0 still counts as a change.
+  return vertices.size() == vertices_.size() &&
+         (vertices.empty() ||
+          std::memcmp(vertices.data(), vertices_.data(), vertices.size() * sizeof(Vec3)) == 0);
+}
+
+void Mesh::resizeChannels(size_t n) {
+  std::vector<int32_t> kept;
+  for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+    bool inside = true;
+    for (size_t k = 0; k < 3; ++k) inside = inside && static_cast<size_t>(triangles_[i + k]) < n;
+    if (inside) kept.insert(kept.end(), triangles_.begin() + i, triangles_.begin() + i + 3);
   }
+  triangles_ = std::move(kept);
+  normals_.resize(n, Vec3::up());
+  uv_.resize(n);
+  tangents_.resize(n, Tangent{Vec3::right(), 1});
+  texturesChanged();
+}
+
+void Mesh::setVertices(const std::vector<Vec3>& vertices) {
+  if (samePositions(vertices)) return;
+  if (vertices.size() != vertices_.size()) resizeChannels(vertices.size());
+  vertices_ = vertices;  // at the same count this reuses the storage
+  shapeChanged();
+}
+
+void Mesh::setVertices(std::vector<Vec3>&& vertices) {
+  if (samePositions(vertices)) return;
+  if (vertices.size() != vertices_.size()) resizeChannels(vertices.size());
   vertices_ = std::move(vertices);
-  changed();
+  shapeChanged();
 }
 
 void Mesh::setTriangles(std::vector<int32_t> triangles) {
@@ -69,7 +95,8 @@ void Mesh::setTriangles(std::vector<int32_t> triangles) {
       throw ScriptError("triangle index " + std::to_string(i) + " is outside the " +
                         std::to_string(vertices_.size()) + " vertices");
   triangles_ = std::move(triangles);
-  changed();
+  texturesChanged();
+  shapeChanged();
 }
 
 void Mesh::setUv(std::vector<TexCoord> uv) {
@@ -77,50 +104,101 @@ void Mesh::setUv(std::vector<TexCoord> uv) {
     throw ScriptError("texture coordinates for " + std::to_string(uv.size()) + " of " +
                       std::to_string(vertices_.size()) + " vertices");
   uv_ = std::move(uv);
+  texturesChanged();
   changed();
 }
 
+// A channel made from the old data keeps its values, but is no longer up to
+// date; one only requested will be made from the new data when read.
+void Mesh::shapeChanged() {
+  if (normalsState_ == Derived::Current) normalsState_ = Derived::Kept;
+  if (tangentsState_ == Derived::Current) tangentsState_ = Derived::Kept;
+  changed();
+}
+
+void Mesh::texturesChanged() {
+  uvSpansValid_ = false;
+  if (tangentsState_ == Derived::Current) tangentsState_ = Derived::Kept;
+}
+
 void Mesh::recalculateNormals() {
-  std::vector<Vec3> sum(vertices_.size());
-  for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-    const int32_t a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
-    // Unnormalised: its length is twice the triangle's area, which weights it.
-    const Vec3 face = cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-    sum[a] += face;
-    sum[b] += face;
-    sum[c] += face;
-  }
-  for (Vec3& n : sum) n = n.sqrLength() > 0 ? n.normalized() : Vec3::up();
-  normals_ = std::move(sum);
+  if (normalsState_ == Derived::Current) return;  // it would come out the same
+  normalsState_ = Derived::Requested;
+  // Tangents made from the old normals are not up to date any more.
+  if (tangentsState_ == Derived::Current) tangentsState_ = Derived::Kept;
   changed();
 }
 
 void Mesh::recalculateTangents() {
-  const size_t n = vertices_.size();
-  if (normals_.size() != n) recalculateNormals();
-  std::vector<Vec3> alongU(n), alongV(n);
+  if (tangentsState_ == Derived::Current) return;
+  tangentsState_ = Derived::Requested;
+  changed();
+}
+
+const std::vector<Vec3>& Mesh::normals() const {
+  if (normalsState_ == Derived::Requested) computeNormals();
+  return normals_;
+}
+
+const std::vector<Tangent>& Mesh::tangents() const {
+  if (tangentsState_ == Derived::Requested) computeTangents();
+  return tangents_;
+}
+
+void Mesh::computeNormals() const {
+  normals_.assign(vertices_.size(), Vec3{});
   for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
     const int32_t a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
+    // Unnormalised: its length is twice the triangle's area, which weights it.
+    const Vec3 face = cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+    normals_[a] += face;
+    normals_[b] += face;
+    normals_[c] += face;
+  }
+  for (Vec3& n : normals_) n = n.sqrLength() > 0 ? n.normalized() : Vec3::up();
+  normalsState_ = Derived::Current;
+}
+
+void Mesh::computeUvSpans() const {
+  uvSpans_.resize(triangles_.size() / 3);
+  for (size_t t = 0; t < uvSpans_.size(); ++t) {
+    const int32_t a = triangles_[3 * t], b = triangles_[3 * t + 1], c = triangles_[3 * t + 2];
+    UvSpan& s = uvSpans_[t];
+    s.du1 = uv_[b].u - uv_[a].u;
+    s.dv1 = uv_[b].v - uv_[a].v;
+    s.du2 = uv_[c].u - uv_[a].u;
+    s.dv2 = uv_[c].v - uv_[a].v;
+    s.det = s.du1 * s.dv2 - s.du2 * s.dv1;
+  }
+  uvSpansValid_ = true;
+}
+
+void Mesh::computeTangents() const {
+  const std::vector<Vec3>& normals = this->normals();
+  if (!uvSpansValid_) computeUvSpans();
+  const size_t n = vertices_.size();
+  alongU_.assign(n, Vec3{});
+  alongV_.assign(n, Vec3{});
+  for (size_t t = 0; t < uvSpans_.size(); ++t) {
+    const UvSpan& s = uvSpans_[t];
+    if (std::fabs(s.det) < 1e-12f) continue;  // the coordinates do not span the triangle
+    const int32_t a = triangles_[3 * t], b = triangles_[3 * t + 1], c = triangles_[3 * t + 2];
     const Vec3 e1 = vertices_[b] - vertices_[a], e2 = vertices_[c] - vertices_[a];
-    const float du1 = uv_[b].u - uv_[a].u, dv1 = uv_[b].v - uv_[a].v;
-    const float du2 = uv_[c].u - uv_[a].u, dv2 = uv_[c].v - uv_[a].v;
-    const float det = du1 * dv2 - du2 * dv1;
-    if (std::fabs(det) < 1e-12f) continue;  // the coordinates do not span the triangle
-    const Vec3 su = (e1 * dv2 - e2 * dv1) / det;
-    const Vec3 sv = (e2 * du1 - e1 * du2) / det;
+    const Vec3 su = (e1 * s.dv2 - e2 * s.dv1) / s.det;
+    const Vec3 sv = (e2 * s.du1 - e1 * s.du2) / s.det;
     for (int32_t v : {a, b, c}) {
-      alongU[v] += su;
-      alongV[v] += sv;
+      alongU_[v] += su;
+      alongV_[v] += sv;
     }
   }
-  tangents_.assign(n, Tangent{});
+  tangents_.resize(n);
   for (size_t v = 0; v < n; ++v) {
-    const Vec3 normal = normals_[v];
-    Vec3 t = alongU[v] - normal * dot(normal, alongU[v]);  // Gram-Schmidt
+    const Vec3 normal = normals[v];
+    Vec3 t = alongU_[v] - normal * dot(normal, alongU_[v]);  // Gram-Schmidt
     t = t.sqrLength() > 1e-20f ? t.normalized() : perpendicular(normal);
-    tangents_[v] = {t, dot(cross(normal, t), alongV[v]) < 0 ? -1.0f : 1.0f};
+    tangents_[v] = {t, dot(cross(normal, t), alongV_[v]) < 0 ? -1.0f : 1.0f};
   }
-  changed();
+  tangentsState_ = Derived::Current;
 }
 
 std::shared_ptr<const Mesh> MeshHolder::sharedMesh() {

@@ -1,7 +1,11 @@
 // Triangle meshes and the mesh holder of a scene object.
 //
 // A Mesh is vertex positions in its owner's local space, triangles as index
-// triples, and per-vertex normals, texture coordinates and tangents. A
+// triples, and per-vertex normals, texture coordinates and tangents.
+// Recalculating normals or tangents is deferred: the mesh notes the request
+// and does the work when the channel is next read, from the mesh as it is
+// then. A mesh reshaped every frame but never drawn (headless) thus never pays
+// for its normals, and a drawn one pays once per drawn shape. A
 // MeshHolder keeps the mesh an object shows as authored (the shared mesh) and,
 // once a component asks for one, a working mesh of its own that the component
 // may change; the renderer draws the working mesh when there is one.
@@ -37,7 +41,10 @@ class Mesh {
   const std::vector<Vec3>& vertices() const { return vertices_; }
   // Replaces the positions. With another count, the other channels are
   // resized and triangles naming vertices beyond the new count are dropped.
-  void setVertices(std::vector<Vec3> vertices);
+  // Positions equal to the present ones change nothing: the normals and
+  // tangents stay valid and the revision stays.
+  void setVertices(const std::vector<Vec3>& vertices);
+  void setVertices(std::vector<Vec3>&& vertices);
 
   // Three indices per triangle, counter-clockwise seen from the side the
   // normal points to (normal = cross(b - a, c - a)).
@@ -46,10 +53,11 @@ class Mesh {
   // outside the vertex list; the mesh is then unchanged.
   void setTriangles(std::vector<int32_t> triangles);
 
-  const std::vector<Vec3>& normals() const { return normals_; }
+  // One per vertex; a requested recalculation is carried out here.
+  const std::vector<Vec3>& normals() const;
   const std::vector<TexCoord>& uv() const { return uv_; }
   void setUv(std::vector<TexCoord> uv);  // one per vertex, else ScriptError
-  const std::vector<Tangent>& tangents() const { return tangents_; }
+  const std::vector<Tangent>& tangents() const;
 
   // Smooth normals: each vertex takes the area-weighted sum of its triangles'
   // face normals. A vertex in no triangle (or only in degenerate ones) gets up.
@@ -65,12 +73,34 @@ class Mesh {
   uint64_t revision() const { return revision_; }
 
  private:
+  // What the tangent sum needs of one triangle's texture coordinates; it
+  // changes only with the triangles or the coordinates.
+  struct UvSpan {
+    float du1, dv1, du2, dv2, det;
+  };
+  // A recalculated channel is up to date until the data it is made from changes.
+  enum class Derived : uint8_t { Kept, Requested, Current };
+
   void changed() { ++revision_; }
+  bool samePositions(const std::vector<Vec3>& vertices) const;
+  void resizeChannels(size_t count);
+  void shapeChanged();     // positions or triangles changed
+  void texturesChanged();  // triangles or coordinates changed
+  void computeNormals() const;
+  void computeUvSpans() const;
+  void computeTangents() const;
+
   std::vector<Vec3> vertices_;
   std::vector<int32_t> triangles_;
-  std::vector<Vec3> normals_;
   std::vector<TexCoord> uv_;
-  std::vector<Tangent> tangents_;
+  // Derived channels, filled on read after a request.
+  mutable std::vector<Vec3> normals_;
+  mutable std::vector<Tangent> tangents_;
+  mutable Derived normalsState_ = Derived::Kept;
+  mutable Derived tangentsState_ = Derived::Kept;
+  mutable std::vector<UvSpan> uvSpans_;  // one per triangle
+  mutable bool uvSpansValid_ = false;
+  mutable std::vector<Vec3> alongU_, alongV_;  // scratch sums kept between calls
   uint64_t id_;
   uint64_t revision_ = 0;
 };

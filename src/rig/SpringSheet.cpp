@@ -55,6 +55,81 @@ void sortByZ(std::vector<Vec3>& list) {
                    [](Vec3 a, Vec3 b) { return !std::isnan(a.z) && (std::isnan(b.z) || a.z < b.z); });
 }
 
+bool inBand(float limit, float z) {
+  return limit > z || approximately(limit, z);
+}
+
+bool finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The group whose start centre is nearest to v; ties stay with the earlier,
+// lower band.
+size_t nearestByScan(const std::vector<VerticesGroup>& groups, Vec3 v) {
+  size_t best = 0;
+  float bestDistance = (v - groups[0].StartCenterPoint()).sqrLength();
+  for (size_t g = 1; g < groups.size(); ++g) {
+    const float d = (v - groups[g].StartCenterPoint()).sqrLength();
+    if (d < bestDistance) {
+      best = g;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// The same choice found from the centres sorted by z: the search runs
+// outwards from the vertex's z and stops on each side at the first centre
+// whose z distance alone exceeds the best squared distance so far. Every
+// group it skips is farther than the one chosen, so the choice and its tie
+// rule are the scan's.
+class NearestCentre {
+ public:
+  explicit NearestCentre(const std::vector<VerticesGroup>& groups) : groups_(groups) {
+    byZ_.reserve(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const Vec3 c = groups[g].StartCenterPoint();
+      allFinite_ = allFinite_ && finite(c);
+      byZ_.push_back({c, g});
+    }
+    std::stable_sort(byZ_.begin(), byZ_.end(), [](const Entry& a, const Entry& b) { return a.c.z < b.c.z; });
+  }
+
+  size_t operator()(Vec3 v) const {
+    // Infinities and values that are not numbers defeat the z bound; the
+    // plain scan gives their (well defined) choice.
+    if (!allFinite_ || !finite(v)) return nearestByScan(groups_, v);
+    size_t best = 0;
+    float bestDistance = (v - groups_[0].StartCenterPoint()).sqrLength();
+    auto consider = [&](const Entry& e) {
+      const Vec3 d = v - e.c;
+      if (d.z * d.z > bestDistance) return false;
+      const float distance = d.sqrLength();
+      if (distance < bestDistance || (distance == bestDistance && e.group < best)) {
+        best = e.group;
+        bestDistance = distance;
+      }
+      return true;
+    };
+    const auto split =
+        std::lower_bound(byZ_.begin(), byZ_.end(), v.z, [](const Entry& e, float z) { return e.c.z < z; });
+    for (auto it = split; it != byZ_.end() && consider(*it); ++it) {
+    }
+    for (auto it = split; it != byZ_.begin() && consider(*(it - 1)); --it) {
+    }
+    return best;
+  }
+
+ private:
+  struct Entry {
+    Vec3 c;
+    size_t group;
+  };
+  const std::vector<VerticesGroup>& groups_;
+  std::vector<Entry> byZ_;
+  bool allFinite_ = true;
+};
+
 }  // namespace
 
 void SpringSheet::InitGroupingVertices() {
@@ -63,47 +138,47 @@ void SpringSheet::InitGroupingVertices() {
 
   std::vector<Vec3> remaining = Vertices;
   sortByZ(remaining);
-  std::vector<Vec3> band, rest;
-  while (!remaining.empty()) {
-    const float limit = remaining.front().z + MaxZDistBetweenVertices;
-    band.clear();
-    rest.clear();
-    // Every entry within the band height of the first; positions equal to a
-    // band entry share its z and so fall in the band too, which is the same as
-    // removing the band's positions from the list by value.
-    for (Vec3 v : remaining) (limit > v.z || approximately(limit, v.z) ? band : rest).push_back(v);
-    if (band.empty()) {
-      // A negative band height or a z that is no finite number leaves even the
-      // first entry out; it then makes a band of its own, so the loop ends.
-      const Vec3 first = remaining.front();
-      band.push_back(first);
-      rest.clear();
-      for (size_t i = 1; i < remaining.size(); ++i)
-        if (!(remaining[i] == first)) rest.push_back(remaining[i]);
+  // The band is every entry within the band height of the first. The list is
+  // sorted and an entry that passes lets every lower one pass, so the band is
+  // the run from the front up to the first entry that fails; and positions
+  // equal to a band entry share its z and so lie in that run too, which makes
+  // removing the band's positions by value the same as dropping the run.
+  std::vector<Vec3> band;
+  size_t front = 0;
+  while (front < remaining.size()) {
+    const float limit = remaining[front].z + MaxZDistBetweenVertices;
+    size_t end = front;
+    while (end < remaining.size() && inBand(limit, remaining[end].z)) ++end;
+    if (end > front) {
+      band.assign(remaining.begin() + front, remaining.begin() + end);
+      VerticesGroups.emplace_back(band);
+      front = end;
+      continue;
     }
-    remaining.swap(rest);
-    VerticesGroups.emplace_back(band);
+    // A negative band height or a z that is no finite number leaves even the
+    // first entry out. It then makes a band of its own and takes every entry
+    // at its position with it, so the loop ends. Each further entry of the
+    // same z fails the same way, so the whole run of that z is used up here.
+    size_t runEnd = front + 1;
+    while (runEnd < remaining.size() && remaining[runEnd].z == remaining[front].z) ++runEnd;
+    std::vector<Vec3> run(remaining.begin() + front, remaining.begin() + runEnd);
+    while (!run.empty()) {
+      const Vec3 first = run.front();
+      VerticesGroups.emplace_back(std::vector<Vec3>{first});
+      run.erase(run.begin());
+      std::erase_if(run, [&](Vec3 v) { return v == first; });
+    }
+    front = runEnd;
   }
 
   CalculateProcentDeformation();
 
-  // Each vertex joins the group whose start centre is nearest; ties stay with
-  // the earlier, lower band.
+  // Each vertex joins the group whose start centre is nearest.
   const std::vector<Vec3>& mesh = MeshFilter->mesh()->vertices();
   if (VerticesGroups.empty()) return;
-  for (size_t i = 0; i < mesh.size(); ++i) {
-    const Vec3 v = mesh[i];
-    size_t best = 0;
-    float bestDistance = (v - VerticesGroups[0].StartCenterPoint()).sqrLength();
-    for (size_t g = 1; g < VerticesGroups.size(); ++g) {
-      const float d = (v - VerticesGroups[g].StartCenterPoint()).sqrLength();
-      if (d < bestDistance) {
-        best = g;
-        bestDistance = d;
-      }
-    }
-    VerticesGroups[best].AddVertex(static_cast<int32_t>(i), v);
-  }
+  const NearestCentre nearest(VerticesGroups);
+  for (size_t i = 0; i < mesh.size(); ++i)
+    VerticesGroups[nearest(mesh[i])].AddVertex(static_cast<int32_t>(i), mesh[i]);
 }
 
 void SpringSheet::CalculateProcentDeformation() {
