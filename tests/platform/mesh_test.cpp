@@ -85,6 +85,40 @@ TEST(Mesh, BadIndexListsAreRefusedAndShorterVertexListsDropTheirTriangles) {
   EXPECT_TRUE(m.triangles().empty());
 }
 
+TEST(Mesh, RecalculationsAreMadeWhenReadFromTheMeshAsItIsThen) {
+  Mesh m = square();
+  m.recalculateNormals();
+  m.recalculateTangents();
+  // Tilted out of its plane before anything is read: what is read belongs to the new shape.
+  m.setVertices({{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}});
+  const float s = std::sqrt(0.5f);
+  for (Vec3 n : m.normals()) expectNear(n, {-s, 0, s});
+  for (const Tangent& t : m.tangents()) expectNear(t.direction, {s, 0, s});
+
+  // The same positions again change nothing; new ones leave the channels as
+  // they were until recalculated.
+  const uint64_t revision = m.revision();
+  m.setVertices(std::vector<Vec3>(m.vertices()));
+  EXPECT_EQ(m.revision(), revision);
+  m.setVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  EXPECT_GT(m.revision(), revision);
+  expectNear(m.normals()[0], {-s, 0, s});
+  // Tangents asked for now are made against the old normals; once the
+  // normals are recalculated, tangents asked for again follow them.
+  m.recalculateTangents();
+  EXPECT_NEAR(dot(m.tangents()[0].direction, {-s, 0, s}), 0, 1e-5f);
+  m.recalculateNormals();
+  m.recalculateTangents();
+  expectNear(m.normals()[0], {0, 0, 1});
+  expectNear(m.tangents()[0].direction, {1, 0, 0});
+
+  // A copy carries a pending request with it.
+  m.setVertices({{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}});
+  m.recalculateNormals();
+  const Mesh copy = m;
+  expectNear(copy.normals()[2], {-s, 0, s});
+}
+
 TEST(MeshHolder, SharedSpringFromTheShapeAndAPrivateWorkingCopy) {
   test::Headless h;
   SceneObject& spring = h.object("spring");

@@ -243,5 +243,71 @@ TEST(SpringSheet, StretchesTheProceduralSpringTowardsItsTop) {
   EXPECT_EQ(h.errors(), 0);
 }
 
+// Normals as a full recomputation makes them: the area-weighted sum of the
+// face normals at each vertex, normalised.
+std::vector<Vec3> referenceNormals(const Mesh& m) {
+  std::vector<Vec3> sum(m.vertices().size());
+  const auto& v = m.vertices();
+  const auto& t = m.triangles();
+  for (size_t i = 0; i < t.size(); i += 3) {
+    const Vec3 face = cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+    for (size_t k = 0; k < 3; ++k) sum[t[i + k]] += face;
+  }
+  for (Vec3& n : sum) n = n.sqrLength() > 0 ? n / n.length() : Vec3::up();
+  return sum;
+}
+
+TEST(SpringSheet, AfterManyFramesTheMeshIsAsIfRecomputedInFull) {
+  test::Headless h;
+  SceneObject& top = h.object("top mount", {0, 0.2f, 0});
+  SceneObject& spring = h.staged("spring");
+  spring.node().setRotation(Quat::euler(-90, 0, 0));
+  auto& shape = spring.addComponent<Shape>();
+  shape.mesh = Shape::Mesh::CoilSpring;
+  shape.radius = 0.06f;
+  shape.length = 0.4f;
+  auto& holder = spring.addComponent<MeshHolder>();
+  auto& sheet = spring.addComponent<SpringSheet>();
+  sheet.TargetTransform = top.node();
+  sheet.UpdateStartPosition();
+  sheet.MaxZDistBetweenVertices = 0.02f;
+  h.build();
+  const std::vector<Vec3> rest = holder.sharedMesh()->vertices();
+  // The target bobs and now and then stands still; a viewer reads the
+  // normals only on some frames, and the tangents once.
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame % 9 != 4)
+      top.node().setPosition({0.01f * std::sin(0.3f * frame), 0.2f + 0.05f * std::sin(0.5f * frame), 0});
+    h.frames(1, kDt);
+    if (frame % 7 == 0) {
+      ASSERT_FALSE(holder.mesh()->normals().empty());
+    }
+    if (frame == 20) {
+      ASSERT_FALSE(holder.mesh()->tangents().empty());
+    }
+  }
+  const Mesh& mesh = *holder.mesh();
+  const Vec3 d = sheet.DiffTargetPosition();
+  ASSERT_GT(d.length(), 0.01f);
+  for (const VerticesGroup& g : sheet.VerticesGroups)
+    for (const auto& [i, offset] : g.VerticesCenterOffset())
+      expectNear(mesh.vertices()[i], rest[i] + d * g.ProcentDeformstion, 1e-6f);
+
+  const std::vector<Vec3> normals = referenceNormals(mesh);
+  Mesh fresh;
+  fresh.setVertices(mesh.vertices());
+  fresh.setTriangles(mesh.triangles());
+  fresh.setUv(mesh.uv());
+  fresh.recalculateNormals();
+  fresh.recalculateTangents();
+  ASSERT_EQ(mesh.normals().size(), normals.size());
+  for (size_t i = 0; i < normals.size(); ++i) {
+    expectNear(mesh.normals()[i], normals[i], 1e-5f);
+    expectNear(mesh.tangents()[i].direction, fresh.tangents()[i].direction, 1e-5f);
+    ASSERT_EQ(mesh.tangents()[i].handedness, fresh.tangents()[i].handedness);
+  }
+  EXPECT_EQ(h.errors(), 0);
+}
+
 }  // namespace
 }  // namespace cm
