@@ -15,6 +15,7 @@ changing the numbers below:  python3 scripts/make_showcase_scene.py
 import json
 import math
 import os
+import re
 
 BODY_Y = 1.0           # strut tops, world height
 TRACK_X = 0.75         # wheel centres at +-TRACK_X
@@ -315,9 +316,80 @@ def ui():
           "onClick": {"target": "#stand", "component": "InteractionStand", "operation": "SetNextRegime"}}])
 
 
+# What the inspector's card says about each part a player may tap. Shapes on
+# children without a description of their own belong to the part above them.
+SIDE = {"FL": "front left", "FR": "front right", "RL": "rear left", "RR": "rear right"}
+WISHBONE = ("A wishbone is a triangular arm hinged to the chassis at one end and to the wheel's upright at the "
+            "other. Two of them, one above the other, let the wheel rise and fall while keeping it upright.")
+PARTS = [
+    (r"upperarm_(..)", "Upper wishbone", WISHBONE, []),
+    (r"lowerarm_(..)", "Lower wishbone", WISHBONE, []),
+    (r"spring_(..)", "Coil spring",
+     "The coil spring carries the car's weight and lets the wheel move up over bumps. It squashes as the wheel "
+     "rises and pushes it back down.", []),
+    (r"damper_(..)", "Damper",
+     "The damper slows the spring's movement by pushing oil through small holes, so the car does not keep "
+     "bouncing after a bump.", []),
+    (r"upright_(..)", "Upright",
+     "The upright holds the wheel hub and links the wheel to the suspension arms. At the front it also turns "
+     "to steer, pushed by the steering arm.", []),
+    (r"disc_(..)", "Brake disc",
+     "The brake disc turns with the wheel. When you brake, the pads squeeze it and friction slows the wheel.", []),
+    (r"drum_(..)", "Brake drum",
+     "The brake drum turns with the wheel; the shoes inside it press outwards against it to brake.", ["rpm"]),
+    (r"model_(..)", "Wheel",
+     "The wheel and its tyre carry the car and grip the road. On the stand the post tops act as rollers, so "
+     "the driven wheels spin in place.", ["rpm"]),
+    (r"tierod_(..)", "Tie rod",
+     "The tie rod links the steering rack to the steering arm on the upright, so the rack's sideways slide "
+     "turns the wheel.", []),
+    (r"halfshaft_(..)", "Half shaft", "The half shaft carries the turn from the differential out to one "
+     "driven wheel, flexing at its joints as the wheel moves up and down.", []),
+    (r"rack", "Steering rack",
+     "The steering rack slides sideways as the steering wheel turns and pushes and pulls the tie rods that "
+     "turn the front wheels.", []),
+    (r"steeringwheel", "Steering wheel",
+     "The steering wheel turns the steering column. A few turns of it move the front wheels through their "
+     "whole steering range.", []),
+    (r"column", "Steering column", "The steering column carries the steering wheel's turn down to the "
+     "steering rack.", []),
+    (r"axle", "Rigid rear axle",
+     "A rigid axle is one beam joining both rear wheels. It is simple and strong, but a bump under one wheel "
+     "tilts the other one too.", []),
+    (r"diff|diffcase", "Differential",
+     "The differential splits the torque between the two driven wheels and lets them turn at different "
+     "speeds, as they must in a corner when the outer wheel travels further.", []),
+    (r"crown", "Crown wheel", "The crown wheel is the large gear of the final drive. The pinion on the "
+     "propeller shaft turns it, slowing the turn down and turning it through a right angle.", ["rpm"]),
+    (r"propshaft", "Propeller shaft", "The propeller shaft carries the turn from the gearbox along the car to "
+     "the differential at the rear axle.", ["rpm"]),
+    (r"gearbox", "Gearbox", "The gearbox picks the ratio between engine speed and wheel speed. It is closed "
+     "here; the cars of the driving level show their gearboxes at work.", []),
+]
+
+
+def describe_parts(car):
+    """Adds a PartInfo to every part of `car` that PARTS names."""
+    for o in objects:
+        if not o["id"].startswith(car + "_"):
+            continue
+        rest = o["id"][len(car) + 1:]
+        for pattern, title, explanation, values in PARTS:
+            m = re.fullmatch(pattern, rest)
+            if m:
+                full = f"{title}, {SIDE[m.group(1)]}" if m.groups() else title
+                info = {"type": "PartInfo", "title": full, "explanation": explanation}
+                if values:
+                    info["values"] = values
+                o["components"].append(info)
+                break
+
+
 def main():
     a, _ = chassis("car_a", "Chassis A (double wishbones)", -1.8, [0.85, 0.2, 0.2], rear_axle=False)
     b, _ = chassis("car_b", "Chassis B (rigid rear axle)", 1.8, [0.2, 0.45, 0.9], rear_axle=True)
+    describe_parts(a)
+    describe_parts(b)
     stand([(a, -1.8), (b, 1.8)])
     pivot = obj("camera_pivot", "Camera pivot", [{"type": "CameraController"}], position=[-1.8, BODY_Y, 0],
                 rotation=[22, 215, 0])

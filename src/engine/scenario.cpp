@@ -9,6 +9,7 @@
 #include "engine/files/file_io.h"
 #include "engine/files/json.h"
 #include "engine/files/scene_file.h"
+#include "engine/inspector/inspector.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/ui.h"
@@ -55,6 +56,16 @@ float number(const Value& obj, const char* key, float fallback, double lo = 0, d
   return static_cast<float>(v->asNumber());
 }
 
+// A tap at a screen pixel: "pick": [x, y].
+void readPick(const Value& v, ScenarioStep& step) {
+  if (!v.isArray() || v.items().size() != 2 || !v.items()[0].isNumber() || !v.items()[1].isNumber() ||
+      !(std::fabs(v.items()[0].asNumber()) <= kMaxFloat && std::fabs(v.items()[1].asNumber()) <= kMaxFloat))
+    throw ScenarioError{"\"pick\" is a screen point [x, y] in pixels", v.pos};
+  step.kind = ScenarioStep::Kind::Pick;
+  step.x = static_cast<float>(v.items()[0].asNumber());
+  step.y = static_cast<float>(v.items()[1].asNumber());
+}
+
 void readSteps(const Value& list, Scenario& s) {
   for (const Value& e : list.items()) {
     if (!e.isObject()) throw ScenarioError{"a step must be an object", e.pos};
@@ -73,7 +84,12 @@ void readSteps(const Value& list, Scenario& s) {
         step.control = v->asString();
         ++found;
       }
-    if (found != 1) throw ScenarioError{"a step has exactly one of press, release, click, slide", e.pos};
+    if (const Value* p = e.find("pick")) {
+      readPick(*p, step);
+      ++found;
+    }
+    if (found != 1)
+      throw ScenarioError{"a step has exactly one of press, release, click, slide, pick", e.pos};
     if (step.kind == ScenarioStep::Kind::Slide) {
       need(e, "value", Value::Kind::Number);
       step.value = number(e, "value", 0, -kMaxFloat, kMaxFloat);
@@ -91,6 +107,14 @@ void readTelemetry(const Value& t, Scenario& s) {
     if (!c.isObject()) throw ScenarioError{"a column must be an object", c.pos};
     TelemetryColumn col;
     col.name = need(c, "name", Value::Kind::String).asString();
+    if (const Value* card = c.find("card")) {
+      if (!card->isString() || !Inspector::isField(card->asString()))
+        throw ScenarioError{"\"card\" is one of title, explanation, rpm, torque, gear, engaged, powered",
+                            card->pos};
+      col.card = card->asString();
+      s.columns.push_back(col);
+      continue;
+    }
     col.object = need(c, "object", Value::Kind::String).asString();
     if (const Value* r = c.find("read")) {
       if (!r->isString() ||
@@ -127,7 +151,7 @@ Component* controlNamed(Engine& engine, const std::string& name) {
   return byObjectName;
 }
 
-bool play(Engine& engine, const ScenarioStep& step, std::string& error) {
+bool play(Engine& engine, Inspector& inspector, const ScenarioStep& step, std::string& error) {
   Component* c = controlNamed(engine, step.control);
   auto* button = dynamic_cast<Button*>(c);
   auto* hold = dynamic_cast<HoldControl*>(c);
@@ -145,6 +169,10 @@ bool play(Engine& engine, const ScenarioStep& step, std::string& error) {
     case ScenarioStep::Kind::Slide:
       if (slider) return slider->setValue(step.value), true;
       break;
+    case ScenarioStep::Kind::Pick:
+      // A tap on empty space closes the card; that is no failure.
+      inspector.tap(step.x, step.y, engine.screen().width, engine.screen().height);
+      return true;
   }
   static const char* what[] = {"hold control", "hold control", "button", "slider"};
   char at[32];
@@ -178,7 +206,8 @@ class NoRefs : public RefWriter {
   Value prefabPath(const Prefab& p) override { return Value::string(p.path); }
 };
 
-std::string read(Engine& engine, const TelemetryColumn& col) {
+std::string read(Engine& engine, const Inspector& inspector, const TelemetryColumn& col) {
+  if (!col.card.empty()) return inspector.field(col.card);
   Ref<SceneObject> obj = engine.find(col.object);
   if (!obj) return "";
   if (!col.read.empty()) {
@@ -259,6 +288,7 @@ ScenarioResult runScenario(Engine& engine, const Scenario& s, const std::functio
   r.header.push_back("time");
   for (const auto& c : s.columns) r.header.push_back(c.name);
   const int errorsBefore = engine.log().count(LogLevel::Error);
+  Inspector inspector(engine);
   size_t next = 0;
   float nextRow = 0;
   const long frames = static_cast<long>(s.duration / s.dt + 0.5f);
@@ -267,7 +297,7 @@ ScenarioResult runScenario(Engine& engine, const Scenario& s, const std::functio
     const float now = static_cast<float>(f) * s.dt;
     while (next < s.steps.size() && s.steps[next].at <= now + s.dt * 0.5f) {
       std::string err;
-      if (!play(engine, s.steps[next], err)) {
+      if (!play(engine, inspector, s.steps[next], err)) {
         r.ok = false;
         r.error = s.file + ": " + err;
       }
@@ -275,12 +305,13 @@ ScenarioResult runScenario(Engine& engine, const Scenario& s, const std::functio
     }
     if (!s.columns.empty() && now + s.dt * 0.5f >= nextRow) {
       std::vector<std::string> row{text(Value::number(engine.time().time))};
-      for (const auto& c : s.columns) row.push_back(read(engine, c));
+      for (const auto& c : s.columns) row.push_back(read(engine, inspector, c));
       r.rows.push_back(std::move(row));
       nextRow += s.telemetryEvery;
     }
     if (f == frames) break;
     engine.frame(s.dt);
+    inspector.update();
     if (afterFrame) afterFrame();
   }
   r.errorsLogged = engine.log().count(LogLevel::Error) - errorsBefore;

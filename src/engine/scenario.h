@@ -9,17 +9,22 @@
 //     "duration": 30, "dt": 0.0166667,
 //     "steps": [
 //       {"at": 0.5, "press": "Start"}, {"at": 3, "release": "Start"},
-//       {"at": 3.5, "click": "Gear up"}, {"at": 4, "slide": "Accelerator", "value": 300}
+//       {"at": 3.5, "click": "Gear up"}, {"at": 4, "slide": "Accelerator", "value": 300},
+//       {"at": 5, "pick": [640, 360]}
 //     ],
 //     "telemetry": {"every": 0.5, "columns": [
 //       {"name": "speed", "object": "car1", "read": "speed"},
-//       {"name": "gear", "object": "geardisp", "component": "Text", "field": "text"}
+//       {"name": "gear", "object": "geardisp", "component": "Text", "field": "text"},
+//       {"name": "part", "card": "title"}
 //     ]}
 //   }
 //
 // Controls are found by their label, else by their object's name. "read" is
 // one of x, y, z (world position) or speed (m/s of the object's rigid body);
-// "component" and "field" read any registered field's current value.
+// "component" and "field" read any registered field's current value. "pick"
+// taps the screen at pixel [x, y] of the engine's resolution, as a player taps
+// a part to inspect it; a "card" column reads a field of the open part card
+// (title, explanation, rpm, torque, gear, engaged, powered).
 #pragma once
 
 #include <functional>
@@ -34,9 +39,10 @@ namespace cm {
 
 struct ScenarioStep {
   float at = 0;
-  enum class Kind { Press, Release, Click, Slide } kind = Kind::Click;
+  enum class Kind { Press, Release, Click, Slide, Pick } kind = Kind::Click;
   std::string control;
   float value = 0;
+  float x = 0, y = 0;  // pick: screen pixel
 };
 
 struct TelemetryColumn {
@@ -45,6 +51,7 @@ struct TelemetryColumn {
   std::string read;  // x, y, z, speed; empty with component + field
   std::string component;
   std::string field;
+  std::string card;  // a part card field; object unused
 };
 
 struct Scenario {

@@ -7,13 +7,14 @@
 #include <functional>
 
 #include "platform/component.h"
+#include "platform/drive_state.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "rig/rig_types.h"
 
 namespace cm {
 
-class SetRotationByRPM : public Component {
+class SetRotationByRPM : public Component, public SpinSource {
  public:
   Ref<PhysicsWheel> WheelCollider;
   float RotationMultiplier = 1;  // degrees per second per unit of smoothed rpm
@@ -27,6 +28,8 @@ class SetRotationByRPM : public Component {
 
   void onCreate() override;
   void onLateFrame() override;
+  // The turn rate of the part: smoothed rpm x multiplier degrees per second.
+  float spinRpm() const override { return LerpPrm * RotationMultiplier / 6; }
 
   static void describe(TypeBuilder<SetRotationByRPM>& t);
 

@@ -93,6 +93,19 @@ void ecu::conenginedirect() {
   cranck->addRelativeTorque({0, 0, acceleratevalue / 15}, ForceMode::Force);
 }
 
+DriveState ecu::driveState() const {
+  DriveState s;
+  s.gear = gear;
+  s.clutchClosed = clutch && clutch->ingage;
+  s.engineRunning = start;
+  for (int i = 2; i < wheels.length(); ++i)
+    if (const PhysicsWheel* w = wheels[i].tryGet()) s.wheelTorque += w->motorTorque;
+  // Uncoupled, the wheel loop pushes the crank once per wheel.
+  if (start && (gear == 0 || !s.clutchClosed))
+    s.crankTorque = static_cast<float>(wheels.length()) * acceleratevalue / 15;
+  return s;
+}
+
 void ecu::showOilLight(bool on) {
   hud->oilsign->setActive(on);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/drive_state.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/scene_object.h"
@@ -23,7 +24,7 @@ class hudmanager;
 class audiosystem;
 class particalsystems;
 
-class ecu : public Component {
+class ecu : public Component, public DriveStateSource {
  public:
   // Scene data. Wheels 0 and 1 are the steered front wheels, 2 and 3 the
   // driven rear wheels; wheelsmesh, engparts and pads follow that order.
@@ -79,6 +80,9 @@ class ecu : public Component {
   static constexpr float kStallSpeed = 6;
   static constexpr float kBackfireSpeed = 110;
   static constexpr float kMaxSteer = 35;  // degrees
+
+  // The inspector's view: gear, clutch, engine and where the throttle goes.
+  DriveState driveState() const override;
 
   static void describe(TypeBuilder<ecu>& t);
 

@@ -262,6 +262,17 @@ void ecut2::contowheel() {
   carwheels->accelerate(0);
 }
 
+DriveState ecut2::driveState() const {
+  DriveState s;
+  s.gear = gear;
+  s.clutchClosed = clutchingaged;
+  s.engineRunning = start;
+  for (const PhysicsWheel* w : {leftwheel.tryGet(), rightwheel.tryGet()})
+    if (w) s.wheelTorque += w->motorTorque;
+  if (start && (gear == 0 || !clutchingaged)) s.crankTorque = std::fabs(accelerator * enginefactor);
+  return s;
+}
+
 void ecut2::describe(TypeBuilder<ecut2>& t) {
   t.field("audiosystem", &ecut2::audiosystem);
   t.field("topspeed", &ecut2::topspeed);

@@ -15,6 +15,7 @@
 #include "feedback/hudmanager.h"
 #include "feedback/particalsystems.h"
 #include "platform/component.h"
+#include "platform/drive_state.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 #include "platform/scene_object.h"
@@ -23,7 +24,7 @@
 
 namespace cm {
 
-class ecut2 : public Component {
+class ecut2 : public Component, public DriveStateSource {
  public:
   Ref<::cm::audiosystem> audiosystem;
   float topspeed = 0;      // rpm limit scale handed to the wheel drive at start
@@ -76,6 +77,9 @@ class ecut2 : public Component {
 
   void onStart() override;
   void onFrame() override;
+
+  // The inspector's view: gear, clutch, engine and where the throttle goes.
+  DriveState driveState() const override;
 
   static void describe(TypeBuilder<ecut2>& t);
 

@@ -1,0 +1,148 @@
+#include "engine/inspector/inspector.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/inspector/picking.h"
+#include "engine/inspector/power_path.h"
+#include "platform/drive_state.h"
+#include "platform/part_info.h"
+#include "platform/physics.h"
+#include "platform/scene_object.h"
+
+namespace cm {
+namespace {
+
+constexpr float kRadPerSecToRpm = 60 / (2 * kPi);
+const char* const kFields[] = {"title", "explanation", "rpm", "torque", "gear", "engaged", "powered"};
+
+Node& rootOf(Node& n) {
+  Node* r = &n;
+  while (r->parent()) r = r->parent();
+  return *r;
+}
+
+Vec3 angularVelocityOf(const Node& n) {
+  const Rigidbody* rb = n.object().findComponent<Rigidbody>();
+  return rb ? rb->angularVelocity() : Vec3{};
+}
+
+// The rate of whatever turns the part: the nearest spinner with a rate, or
+// the nearest rigid body, on the part or above it within its car; relative to
+// the car's own body, so a car turning a corner does not add to the reading.
+bool knownRpm(Node& part, float& rpm) {
+  Node& root = rootOf(part);
+  for (Node* n = &part; n && n != &root; n = n->parent()) {
+    for (const auto& c : n->object().components())
+      if (const auto* spinner = dynamic_cast<const SpinSource*>(c.get());
+          spinner && c->alive() && spinner->spinRpm() != 0) {
+        rpm = std::fabs(spinner->spinRpm());
+        return true;
+      }
+    if (n->object().findComponent<Rigidbody>()) {
+      rpm = (angularVelocityOf(*n) - angularVelocityOf(root)).length() * kRadPerSecToRpm;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string gearText(const std::vector<int>& gears) {
+  std::string out;
+  for (size_t i = 0; i < gears.size(); ++i) {
+    if (i) out += i + 1 == gears.size() ? " and " : ", ";
+    out += gears[i] < 0 ? "reverse" : std::to_string(gears[i]);
+  }
+  return out;
+}
+
+std::string whole(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+  return std::string(buf) == "-0" ? "0" : buf;
+}
+
+std::string line(PartInfo::LiveValue v, const PartCard& card, const std::vector<int>& gears) {
+  switch (v) {
+    case PartInfo::LiveValue::Rpm: return "Speed: " + whole(card.rpm) + " rpm";
+    case PartInfo::LiveValue::Torque: return "Torque: " + whole(card.torque) + " N m";
+    case PartInfo::LiveValue::Gear: return (gears.size() > 1 ? "Gears: " : "Gear: ") + card.gear;
+    case PartInfo::LiveValue::Engaged: return std::string("Engaged: ") + (card.engaged ? "yes" : "no");
+  }
+  return "";
+}
+
+}  // namespace
+
+bool Inspector::tap(float x, float y, int width, int height) {
+  const Scene& scene = engine_.scene();
+  pick(pickPart(scene, screenRay(viewOf(scene), x, y, width, height)));
+  return static_cast<bool>(picked_);
+}
+
+void Inspector::pick(Ref<SceneObject> part) {
+  picked_ = part;
+  haveLastTurn_ = false;
+  card_ = PartCard{};
+  update();
+}
+
+float Inspector::measuredRpm() {
+  if (haveLastTurn_ && engine_.time().frameCount == lastFrame_) return lastMeasured_;
+  lastFrame_ = engine_.time().frameCount;
+  Node& n = picked_->node();
+  const Quat turn = rootOf(n).rotation().inverse() * n.rotation();
+  const float dt = engine_.time().deltaTime;
+  float rpm = 0;
+  // One frame's turn, the shorter way round; read against the frame's game time.
+  if (haveLastTurn_ && dt > 0) rpm = angleBetween(lastTurn_, turn) / 360 / dt * 60;
+  lastTurn_ = turn;
+  haveLastTurn_ = true;
+  return lastMeasured_ = rpm;
+}
+
+void Inspector::update() {
+  if (!picked_) return;
+  const PartInfo* info = picked_->findComponent<PartInfo>();
+  if (!info) return close();
+  PartCard c;
+  c.title = info->title;
+  c.explanation = info->explanation;
+  c.gear = gearText(info->gears);
+  const float measured = measuredRpm();
+  if (!knownRpm(picked_->node(), c.rpm)) c.rpm = measured;
+  if (const std::optional<DriveState> drive = driveStateOf(*picked_)) {
+    c.powered = carriesTorque(*info, *drive);
+    c.engaged = info->gears.empty() ? drive->clutchClosed : belongsToGear(*info, drive->gear);
+    const bool coupled = drive->clutchClosed && drive->gear != 0;
+    if (c.powered) c.torque = coupled ? drive->wheelTorque : drive->crankTorque;
+  }
+  for (PartInfo::LiveValue v : info->values) c.lines.push_back(line(v, c, info->gears));
+  card_ = std::move(c);
+}
+
+bool Inspector::isField(const std::string& name) {
+  for (const char* f : kFields)
+    if (name == f) return true;
+  return false;
+}
+
+std::string Inspector::field(const std::string& name) const {
+  const PartCard* c = card();
+  if (!c) return "";
+  char buf[32];
+  auto number = [&](float v) {
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
+    return std::string(buf);
+  };
+  if (name == "title") return c->title;
+  if (name == "explanation") return c->explanation;
+  if (name == "rpm") return number(c->rpm);
+  if (name == "torque") return number(c->torque);
+  if (name == "gear") return c->gear;
+  if (name == "engaged") return c->engaged ? "true" : "false";
+  if (name == "powered") return c->powered ? "true" : "false";
+  return "";
+}
+
+}  // namespace cm

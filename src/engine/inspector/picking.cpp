@@ -1,0 +1,179 @@
+#include "engine/inspector/picking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/mesh.h"
+#include "platform/part_info.h"
+#include "platform/scene_object.h"
+
+namespace cm {
+namespace {
+
+constexpr float kNone = std::numeric_limits<float>::infinity();
+
+// An interval [lo, hi] of ray parameters; empty when lo > hi.
+struct Span {
+  float lo = -kNone, hi = kNone;
+  void clip(float a, float b) {
+    lo = std::max(lo, std::min(a, b));
+    hi = std::min(hi, std::max(a, b));
+  }
+  std::optional<float> entry() const {
+    if (lo > hi || hi < 0) return std::nullopt;
+    return std::max(lo, 0.0f);
+  }
+};
+
+// Keeps the parameters where origin + t·dir lies between lo and hi on one axis.
+void slab(Span& s, float origin, float dir, float lo, float hi) {
+  if (std::fabs(dir) < 1e-12f) {
+    if (origin < lo || origin > hi) s.lo = kNone;
+    return;
+  }
+  s.clip((lo - origin) / dir, (hi - origin) / dir);
+}
+
+// Keeps the parameters where a·t² + b·t + c ≤ 0.
+void quadratic(Span& s, float a, float b, float c) {
+  if (a < 1e-12f) {
+    if (c > 0) s.lo = kNone;
+    return;
+  }
+  const float disc = b * b - 4 * a * c;
+  if (disc < 0) {
+    s.lo = kNone;
+    return;
+  }
+  const float root = std::sqrt(disc);
+  s.clip((-b - root) / (2 * a), (-b + root) / (2 * a));
+}
+
+std::optional<float> box(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi) {
+  Span s;
+  for (int i = 0; i < 3; ++i) slab(s, o[i], d[i], lo[i], hi[i]);
+  return s.entry();
+}
+
+// A solid cylinder along local z, centred on the origin.
+std::optional<float> cylinder(Vec3 o, Vec3 d, float radius, float length) {
+  Span s;
+  slab(s, o.z, d.z, -length * 0.5f, length * 0.5f);
+  quadratic(s, d.x * d.x + d.y * d.y, 2 * (o.x * d.x + o.y * d.y), o.x * o.x + o.y * o.y - radius * radius);
+  return s.entry();
+}
+
+std::optional<float> sphere(Vec3 o, Vec3 d, float radius) {
+  Span s;
+  quadratic(s, dot(d, d), 2 * dot(o, d), dot(o, o) - radius * radius);
+  return s.entry();
+}
+
+// A deformed working mesh (a stretched spring) is bounded by its vertices.
+std::optional<float> meshBounds(Vec3 o, Vec3 d, const Mesh& mesh) {
+  if (mesh.vertices().empty()) return std::nullopt;
+  Vec3 lo = mesh.vertices().front(), hi = lo;
+  for (Vec3 v : mesh.vertices())
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = std::min(lo[i], v[i]);
+      hi[i] = std::max(hi[i], v[i]);
+    }
+  return box(o, d, lo, hi);
+}
+
+bool isTransparent(const Shape& s) {
+  return s.blend == Shape::Blend::Transparent || s.color.a < 1;
+}
+
+// The part a shape's object belongs to: itself or its nearest ancestor with a PartInfo.
+SceneObject* partOwning(SceneObject& obj) {
+  for (Node* n = &obj.node(); n; n = n->parent())
+    if (const PartInfo* info = n->object().findComponent<PartInfo>(); info && info->enabled())
+      return &n->object();
+  return nullptr;
+}
+
+}  // namespace
+
+const Camera* activeCamera(const Scene& scene) {
+  const Camera* cam = nullptr;
+  for (const auto& o : scene.objects())
+    if (o->alive() && o->activeInHierarchy())
+      if (const Camera* c = o->findComponent<Camera>(); c && c->enabled() && (!cam || c->depth > cam->depth))
+        cam = c;
+  return cam;
+}
+
+View viewOf(const Scene& scene) {
+  View v;
+  if (const Camera* cam = activeCamera(scene)) {
+    v.position = cam->node().position();
+    v.rotation = cam->node().rotation();
+    v.fieldOfView = cam->fieldOfView;
+  }
+  return v;
+}
+
+Ray screenRay(const View& view, float x, float y, int width, int height) {
+  const float w = static_cast<float>(std::max(1, width)), h = static_cast<float>(std::max(1, height));
+  const float halfHeight = std::tan(view.fieldOfView * kDeg2Rad * 0.5f);
+  const float ndcX = 2 * x / w - 1, ndcY = 1 - 2 * y / h;
+  const Vec3 local{ndcX * halfHeight * (w / h), ndcY * halfHeight, 1};
+  return Ray{view.position, (view.rotation * local).normalized()};
+}
+
+std::optional<float> hitDistance(const Ray& ray, const Shape& shape) {
+  // Into the shape's own space, where its mesh is built; the ray parameter is
+  // unchanged by the affine map, so distances stay in world metres.
+  const Node& n = shape.node();
+  const Vec3 scale = n.lossyScale();
+  if (scale.x == 0 || scale.y == 0 || scale.z == 0) return std::nullopt;
+  const Quat back = n.rotation().inverse();
+  const Vec3 inv{1 / scale.x, 1 / scale.y, 1 / scale.z};
+  const Vec3 o = back * (ray.origin - n.position()), d = back * ray.direction;
+  const Vec3 lo{o.x * inv.x, o.y * inv.y, o.z * inv.z}, dir{d.x * inv.x, d.y * inv.y, d.z * inv.z};
+
+  if (const MeshHolder* holder = shape.object().findComponent<MeshHolder>(); holder && holder->mesh())
+    return meshBounds(lo, dir, *holder->mesh());
+  switch (shape.mesh) {
+    case Shape::Mesh::Box: return box(lo, dir, shape.size * -0.5f, shape.size * 0.5f);
+    case Shape::Mesh::Cylinder:
+    case Shape::Mesh::GearWheel:
+    case Shape::Mesh::Tyre: return cylinder(lo, dir, shape.radius, shape.length);
+    case Shape::Mesh::CoilSpring:
+      return cylinder(lo, dir, shape.radius + shape.wireRadius, shape.length + 2 * shape.wireRadius);
+    case Shape::Mesh::Sphere: return sphere(lo, dir, shape.radius);
+  }
+  return std::nullopt;
+}
+
+Ref<SceneObject> pickPart(const Scene& scene, const Ray& ray) {
+  struct Best {
+    float t = kNone;
+    SceneObject* part = nullptr;
+    void consider(float at, SceneObject* p) {
+      if (at < t) t = at, part = p;
+    }
+  } opaque, transparent;
+  float blocker = kNone;
+  for (const auto& o : scene.objects()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components()) {
+      const auto* s = dynamic_cast<const Shape*>(c.get());
+      if (!s || !c->alive() || !s->enabled() || !s->visible) continue;
+      const std::optional<float> t = hitDistance(ray, *s);
+      if (!t) continue;
+      SceneObject* part = partOwning(*o);
+      if (part)
+        (isTransparent(*s) ? transparent : opaque).consider(*t, part);
+      else if (!isTransparent(*s))
+        blocker = std::min(blocker, *t);
+    }
+  }
+  if (opaque.part && opaque.t < blocker) return Ref<SceneObject>(opaque.part);
+  if (transparent.part && transparent.t < blocker) return Ref<SceneObject>(transparent.part);
+  return {};
+}
+
+}  // namespace cm

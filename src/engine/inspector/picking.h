@@ -1,0 +1,47 @@
+// Picking: a ray from the camera the scene is seen through, cast through a
+// point of the screen against the parts' shapes (oriented boxes, cylinders,
+// gear wheels' and springs' bounds, spheres). Headless, so that taps are
+// testable and scripted drives can pick.
+#pragma once
+
+#include <optional>
+
+#include "engine/scene.h"
+#include "platform/camera.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/shape.h"
+
+namespace cm {
+
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;  // unit length
+};
+
+// Where the scene is seen from: the active, enabled camera of highest depth,
+// or the default view of a scene without one.
+struct View {
+  Vec3 position{0, 3, -8};
+  Quat rotation = Quat::lookRotation(Vec3{0, -3, 8});
+  float fieldOfView = 60;  // vertical, degrees
+};
+const Camera* activeCamera(const Scene& scene);
+View viewOf(const Scene& scene);
+
+// The ray through pixel (x, y) of a width × height picture, x to the right
+// and y down from the top-left corner.
+Ray screenRay(const View& view, float x, float y, int width, int height);
+
+// Distance along the ray to where it enters the shape's bounds; none when it
+// misses. A ray starting inside reports 0.
+std::optional<float> hitDistance(const Ray& ray, const Shape& shape);
+
+// The part (the nearest object at or above a shape that carries a PartInfo)
+// under the ray. Opaque shapes of no part hide what lies behind them;
+// transparent ones (bodies, casings, ghosted tyres) are looked through; an
+// opaque part wins over a transparent one in front of it, so a ghosted case
+// never hides the gears inside.
+Ref<SceneObject> pickPart(const Scene& scene, const Ray& ray);
+
+}  // namespace cm

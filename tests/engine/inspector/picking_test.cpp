@@ -1,0 +1,134 @@
+// A tap on a part's centre, as the player sees it through the active camera,
+// picks that part: both cars, several cameras, parts behind the transparent
+// body and tiny parts under scaled mounts.
+#include "engine/inspector/picking.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/inspector/inspector.h"
+#include "support/car1_drive.h"
+#include "support/car2_template.h"
+#include "support/screen_projection.h"
+
+namespace cm {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// Makes the named camera the only active one.
+const Camera& useCamera(Engine& engine, const std::string& name) {
+  for (const auto& o : engine.scene().objects())
+    if (o->findComponent<Camera>()) o->setActive(o->name() == name);
+  const Camera* cam = activeCamera(engine.scene());
+  if (!cam || cam->object().name() != name) throw std::runtime_error("no camera " + name);
+  return *cam;
+}
+
+struct Case {
+  const char* camera;
+  const char* part;
+};
+
+void expectPicks(Engine& engine, const std::vector<Case>& cases) {
+  Inspector inspector(engine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.camera) + " / " + c.part);
+    const Camera& cam = useCamera(engine, c.camera);
+    const SceneObject& part = engine.find(c.part).get();
+    const test::ScreenPoint p = test::project(cam, part.node().position(), kWidth, kHeight);
+    ASSERT_TRUE(p.inView);
+    EXPECT_TRUE(inspector.tap(p.x, p.y, kWidth, kHeight));
+    ASSERT_TRUE(inspector.picked());
+    EXPECT_EQ(inspector.picked()->name(), c.part);
+    ASSERT_NE(inspector.card(), nullptr);
+    EXPECT_FALSE(inspector.card()->title.empty());
+  }
+}
+
+TEST(Picking, Car1PartsUnderThePointer) {
+  test::Car1Drive car;
+  car.run(1);
+  expectPicks(car.h.engine, {{"chasecamera", "crank"},
+                             {"chasecamera", "transshaft"},
+                             {"chasecamera", "steering"},
+                             {"drivetraincamera", "upgear2"},
+                             {"drivetraincamera", "dogset2"},
+                             {"drivetraincamera", "inputshaft"},
+                             {"drivetraincamera", "presureplate"},
+                             {"drivetraincamera", "wheelmeshRR"}});
+}
+
+TEST(Picking, Car2PartsUnderThePointer) {
+  test::Headless h;
+  test::Car2 car(h);
+  h.seconds(1);
+  expectPicks(h.engine, {{"camera0", "propshaft"},
+                         {"camera0", "differential"},
+                         {"camera0", "padFLo"},
+                         {"camera0", "shoeRLa"},
+                         {"camera1", "laygear3"},
+                         {"camera1", "maingear1"},
+                         {"camera1", "idler"},
+                         {"camera1", "crank"}});
+}
+
+// The chase camera sees the propeller shaft through the ghosted body; with the opaque
+// body shown the same tap finds nothing, and a tap on the sky closes the card.
+TEST(Picking, TransparentBodyIsLookedThroughAndOpaqueBodyHides) {
+  test::Car1Drive car;
+  car.run(1);
+  Engine& engine = car.h.engine;
+  const Camera& cam = useCamera(engine, "chasecamera");
+  const Vec3 shaft = engine.find("transshaft")->node().position();
+  const test::ScreenPoint p = test::project(cam, shaft, kWidth, kHeight);
+  const Ray ray = screenRay(viewOf(engine.scene()), p.x, p.y, kWidth, kHeight);
+  const Shape& body = *engine.find("bodytrans")->findComponent<Shape>();
+  const std::optional<float> bodyHit = hitDistance(ray, body);
+  ASSERT_TRUE(bodyHit);
+  EXPECT_LT(*bodyHit, (shaft - cam.node().position()).length()) << "the body lies in front of the shaft";
+
+  Inspector inspector(engine);
+  EXPECT_TRUE(inspector.tap(p.x, p.y, kWidth, kHeight));
+  EXPECT_EQ(inspector.picked()->name(), "transshaft");
+  EXPECT_FALSE(inspector.tap(kWidth / 2.0f, 5, kWidth, kHeight)) << "sky";
+  EXPECT_EQ(inspector.card(), nullptr);
+
+  car.press("lookbutton");  // transparent -> none
+  car.press("lookbutton");  // none -> opaque
+  car.run(0.1f);
+  ASSERT_TRUE(engine.find("bodyop")->activeInHierarchy());
+  EXPECT_FALSE(inspector.tap(p.x, p.y, kWidth, kHeight));
+}
+
+// Rays against each kind of bounds, in a scaled and turned frame.
+TEST(Picking, ShapeBoundsInTheirOwnFrame) {
+  test::Headless h;
+  SceneObject& o = h.object("o", {1, 2, 3});
+  o.node().setLocalRotation(Quat::euler(0, 90, 0));  // local z along world +x
+  o.node().setLocalScale({2, 2, 2});
+  Shape& s = o.addComponent<Shape>();
+  struct Bounds {
+    Shape::Mesh mesh;
+    float expected;  // distance from the origin below, along -x, to the surface
+  };
+  s.radius = 0.5f;
+  s.length = 1;
+  s.size = {1, 1, 4};
+  // Along world -x the ray runs down the local z axis: half the length (or the
+  // box's z half extent, or the radius) scaled by 2.
+  for (const Bounds& b : {Bounds{Shape::Mesh::Box, 10 - 4}, Bounds{Shape::Mesh::Cylinder, 10 - 1},
+                          Bounds{Shape::Mesh::GearWheel, 10 - 1}, Bounds{Shape::Mesh::Sphere, 10 - 1}}) {
+    s.mesh = b.mesh;
+    const std::optional<float> t = hitDistance(Ray{{11, 2, 3}, {-1, 0, 0}}, s);
+    ASSERT_TRUE(t) << static_cast<int>(b.mesh);
+    EXPECT_NEAR(*t, b.expected, 1e-4f);
+  }
+  s.mesh = Shape::Mesh::Cylinder;
+  EXPECT_FALSE(hitDistance(Ray{{11, 3.1f, 3}, {-1, 0, 0}}, s)) << "passes beyond the scaled radius 1";
+  EXPECT_TRUE(hitDistance(Ray{{11, 2.9f, 3}, {-1, 0, 0}}, s));
+  EXPECT_FALSE(hitDistance(Ray{{11, 2, 3}, {1, 0, 0}}, s)) << "behind the ray";
+  EXPECT_EQ(hitDistance(Ray{{1, 2, 3}, {1, 0, 0}}, s), 0.0f) << "starts inside";
+}
+
+}  // namespace
+}  // namespace cm

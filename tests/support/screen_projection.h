@@ -1,0 +1,30 @@
+// Where a world point appears in a picture taken through a camera: the
+// pinhole projection, written out here so that picking tests do not lean on
+// the engine's own ray maths.
+#pragma once
+
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/node.h"
+
+namespace cm::test {
+
+struct ScreenPoint {
+  float x = 0, y = 0;  // pixels from the top-left corner
+  bool inView = false;
+};
+
+inline ScreenPoint project(const Camera& cam, Vec3 world, int width, int height) {
+  const Vec3 p = cam.node().rotation().inverse() * (world - cam.node().position());
+  const float halfHeight = std::tan(cam.fieldOfView * kDeg2Rad / 2);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  ScreenPoint s;
+  s.x = (p.x / (p.z * halfHeight * aspect) + 1) / 2 * static_cast<float>(width);
+  s.y = (1 - p.y / (p.z * halfHeight)) / 2 * static_cast<float>(height);
+  s.inView =
+      p.z > 0 && s.x >= 0 && s.x < static_cast<float>(width) && s.y >= 0 && s.y < static_cast<float>(height);
+  return s;
+}
+
+}  // namespace cm::test
