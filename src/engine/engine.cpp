@@ -178,7 +178,11 @@ void Engine::ensureStarted(Component& c) {
 
 void Engine::runPendingStarts() {
   auto& comps = scene_->components();
-  for (size_t i = 0; i < comps.size(); ++i) {
+  // Components that start hooks create wait for the next pass (still before
+  // their first frame hook): a start hook that creates another of its kind
+  // would otherwise keep this pass going for ever.
+  const size_t n = comps.size();
+  for (size_t i = 0; i < n; ++i) {
     Component& c = *comps[i];
     if (!c.started() && c.isActiveAndEnabled()) ensureStarted(c);
   }

@@ -103,12 +103,16 @@ class Engine : public World {
   // Calls one hook, catching and logging what the component throws.
   template <class F>
   void callHook(Component& c, Hook hook, F&& fn) {
+    RunningHook running(runningHook_, c);
     try {
       fn();
     } catch (const std::exception& e) {
       reportHookError(c, hook, e.what());
     }
   }
+  // The component whose hook is running (the innermost one, when a hook
+  // causes another); nullptr between hooks.
+  Component* runningHookComponent() const { return runningHook_; }
   void reportHookError(Component& c, Hook hook, const std::string& what);
 
   // ---- debug drawing of the selected object ----
@@ -124,6 +128,20 @@ class Engine : public World {
   template <class F>
   void forEachActive(Hook hook, F&& call);
 
+  // Sets the running hook's component for one call and restores the outer one, exceptions included.
+  class RunningHook {
+   public:
+    RunningHook(Component*& slot, Component& c) : slot_(slot), outer_(slot) { slot_ = &c; }
+    ~RunningHook() { slot_ = outer_; }
+    RunningHook(const RunningHook&) = delete;
+    RunningHook& operator=(const RunningHook&) = delete;
+
+   private:
+    Component*& slot_;
+    Component* outer_;
+  };
+
+  Component* runningHook_ = nullptr;
   Time time_;
   Log log_;
   Input input_;

@@ -26,7 +26,10 @@ void Scene::collectDestroyed() {
                                    [](Component* c) { return !c->object().alive(); }),
                     components_.end());
   for (auto& o : objects_)
-    if (!o->alive()) o->node().detachAll();
+    if (!o->alive()) {
+      o->node().detachAll();
+      templateChains_.erase(o.get());
+    }
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
                  objects_.end());
 }

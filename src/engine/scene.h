@@ -38,6 +38,19 @@ class Scene {
   void markSceneData(SceneObject& o) { sceneData_.emplace_back(o); }
   const std::vector<Ref<SceneObject>>& sceneData() const { return sceneData_; }
 
+  // The templates an instantiated object came from: the outermost one first,
+  // the object's own template last. The template loader refuses a template
+  // already in the chain of the object that asks for it. None for objects of
+  // the scene's file or made at run time.
+  using TemplateChain = std::vector<std::string>;
+  void setTemplateChain(const SceneObject& o, std::shared_ptr<const TemplateChain> chain) {
+    templateChains_[&o] = std::move(chain);
+  }
+  std::shared_ptr<const TemplateChain> templateChain(const SceneObject& o) const {
+    auto it = templateChains_.find(&o);
+    return it == templateChains_.end() ? nullptr : it->second;
+  }
+
   template <class T>
   T* system() {
     auto it = systems_.find(std::type_index(typeid(T)));
@@ -64,6 +77,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
   std::vector<Ref<SceneObject>> sceneData_;
+  std::unordered_map<const SceneObject*, std::shared_ptr<const TemplateChain>> templateChains_;
 };
 
 }  // namespace cm

@@ -6,7 +6,9 @@
 
 namespace cm {
 
-WeakLife Node::weakLife() const { return owner_->weakLife(); }
+WeakLife Node::weakLife() const {
+  return owner_->weakLife();
+}
 
 Vec3 Node::position() const {
   return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
@@ -41,7 +43,9 @@ Vec3 Node::inverseTransformPoint(Vec3 world) const {
 }
 
 void Node::setParent(Node* parent, bool keepWorldPose) {
-  if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+  // A node without children cannot be an ancestor of `parent`: no walk up needed.
+  if (parent == parent_ || parent == this || (parent && !children_.empty() && parent->isChildOf(*this)))
+    return;
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();

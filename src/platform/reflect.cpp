@@ -93,13 +93,23 @@ long long wholeNumber(const Value& v, long long lo, long long hi, const std::str
   return static_cast<long long>(d);
 }
 
+float floatNumber(const Value& v) {
+  if (!v.isNumber()) throwKind(v, "a number");
+  const double d = v.asNumber();
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    char found[32];
+    std::snprintf(found, sizeof found, "%g", d);
+    throw FieldError(std::string("expected a number within the float range, found ") + found, v.pos);
+  }
+  return static_cast<float>(d);
+}
+
 void loadNumbers(float* out, size_t minCount, size_t maxCount, const Value& v, const char* what) {
   if (!v.isArray() || v.items().size() < minCount || v.items().size() > maxCount)
     throwKind(v, std::string("an array ") + what);
   for (size_t i = 0; i < v.items().size(); ++i) {
     const Value& e = v.items()[i];
-    if (!e.isNumber()) throwKind(e, "a number");
-    out[i] = static_cast<float>(e.asNumber());
+    out[i] = floatNumber(e);
   }
 }
 

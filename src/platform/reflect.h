@@ -217,6 +217,10 @@ struct Codec<bool> {
 // that converting it to the field's type is exact and defined).
 long long wholeNumber(const Value& v, long long lo, long long hi, const std::string& expected);
 
+// The number a Value holds as a float, refused when it lies outside the
+// float range (it would become infinity).
+float floatNumber(const Value& v);
+
 template <class T>
 long long wholeNumberFor(const Value& v, const std::string& expected) {
   using L = std::numeric_limits<T>;
@@ -302,10 +306,7 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <>
 struct Codec<float> {
   static std::string describe() { return "float"; }
-  static void load(float& f, const Value& v, RefReader&) {
-    if (!v.isNumber()) throwKind(v, "a number");
-    f = static_cast<float>(v.asNumber());
-  }
+  static void load(float& f, const Value& v, RefReader&) { f = floatNumber(v); }
   static Value save(float f, RefWriter&) { return Value::number(static_cast<double>(f)); }
   static void name(float&, const char*) {}
 };

@@ -2,18 +2,33 @@
 // reach the file system.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace cm::files {
 
-// Reads a whole file; false with a reason in `error` when it cannot.
+// Far above any real scene, template, scenario or settings file (the largest
+// shipped one is a few tens of kilobytes); what is larger is refused unread.
+constexpr size_t kMaxReadBytes = size_t{64} << 20;
+
+// Reads a whole regular file of at most kMaxReadBytes, without a leading UTF-8
+// byte-order mark; false with a reason in `error` when it cannot. Devices,
+// FIFOs and directories are refused without being read (or waited on).
 bool readText(const std::string& path, std::string& out, std::string& error);
 // Writes to a temporary file beside `path`, flushes it to disk and renames it
-// over `path`, so a crash leaves either the old file or the new one.
+// over `path`, so a crash leaves either the old file or the new one. A
+// symbolic link is written through (its target is replaced, the link stays);
+// anything else that is not a regular file is refused and left as it is.
 bool writeAtomic(const std::string& path, const std::string& data, std::string& error);
+// Removes temporary files that writeAtomic left beside `path` in processes
+// that no longer run (killed during a save). Those of running processes stay.
+void removeStaleTemporaries(const std::string& path);
 bool exists(const std::string& path);
-// Creates a directory and its parents; true when it exists afterwards.
-bool makeDirectories(const std::string& path);
+// True for an existing regular file (following symbolic links); otherwise
+// false, with what is there in `what` ("a directory", "a device", ...) or empty.
+bool isRegularFile(const std::string& path, std::string& what);
+// Creates a directory and its parents; false with the reason when it is not a directory afterwards.
+bool makeDirectories(const std::string& path, std::string& error);
 bool renameFile(const std::string& from, const std::string& to, std::string& error);
 // The directory part of a path ("a/b/c.json" -> "a/b"; "c.json" -> ".").
 std::string directoryOf(const std::string& path);

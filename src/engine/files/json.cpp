@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace cm {
 namespace {
@@ -45,9 +46,18 @@ class Parser {
         break;
     }
   }
+  // A character for a message: printable ASCII as itself, anything else
+  // (a stray byte-order mark, binary data) by its value.
+  static std::string shown(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) return std::string("character '") + c + "'";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "byte 0x%02X", u);
+    return buf;
+  }
   void expect(char c, const char* what) {
     if (atEnd()) fail(std::string("unexpected end of file, expected ") + what);
-    if (peek() != c) fail(std::string("expected ") + what + ", found '" + peek() + "'");
+    if (peek() != c) fail(std::string("expected ") + what + ", found " + shown(peek()));
     next();
   }
 
@@ -72,7 +82,7 @@ class Parser {
     else if (word("null"))
       v = Value();
     else
-      fail(std::string("unexpected character '") + c + "'");
+      fail("unexpected " + shown(c));
     v.pos = p;
     return v;
   }
@@ -87,6 +97,8 @@ class Parser {
   Value object(int depth) {
     next();  // {
     Value o = Value::object();
+    // Looking each new name up among the members read so far would be quadratic.
+    std::unordered_set<std::string> names;
     skipSpace();
     if (peek() == '}') {
       next();
@@ -98,7 +110,7 @@ class Parser {
       if (peek() != '"') fail("expected a member name in double quotes");
       SourcePos keyPos = pos();
       std::string key = string();
-      if (o.find(key)) throw JsonError("member '" + key + "' appears twice", keyPos);
+      if (!names.insert(key).second) throw JsonError("member '" + key + "' appears twice", keyPos);
       skipSpace();
       expect(':', "':' after a member name");
       skipSpace();

@@ -61,6 +61,57 @@ Vec3 readVec3(const Value& v, const std::string& file, const char* what) {
   return out;
 }
 
+// Links every object under its "parent", refusing references that name no
+// object or would close a cycle. Linear in the number of objects however deep
+// the hierarchy: each chain is walked once, and parents are linked before
+// their children (by depth, file order within a depth), so a node has neither
+// parent nor children when it is linked and linking costs no walk up or down.
+void linkHierarchy(const std::vector<std::unique_ptr<SceneObject>>& objects,
+                   const std::vector<Value>& entries, Reader& reader, const std::string& file) {
+  const size_t n = objects.size();
+  std::unordered_map<const SceneObject*, size_t> indexOf;
+  for (size_t i = 0; i < n; ++i) indexOf.emplace(objects[i].get(), i);
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<size_t> parentOf(n, kNone);
+  for (size_t i = 0; i < n; ++i) {
+    const Value* p = entries[i].find("parent");
+    if (!p || p->isNull()) continue;
+    try {
+      parentOf[i] = indexOf.at(&reader.resolveObject(*p));
+    } catch (const FieldError& e) {
+      refuse(file, e.pos, std::string("parent: ") + e.what());
+    }
+  }
+  // Depth of each object; 0 marks one not yet reached, kOnPath one on the chain being walked.
+  constexpr size_t kOnPath = kNone;
+  std::vector<size_t> depth(n, 0);
+  std::vector<size_t> chain;
+  for (size_t i = 0; i < n; ++i) {
+    size_t at = i;
+    while (at != kNone && depth[at] == 0) {
+      depth[at] = kOnPath;
+      chain.push_back(at);
+      at = parentOf[at];
+    }
+    if (at != kNone && depth[at] == kOnPath) {
+      // The chain came back to itself: the last object walked closes the cycle.
+      const Value* p = entries[chain.back()].find("parent");
+      refuse(file, p->pos, "parent " + p->asString() + " would make a cycle");
+    }
+    size_t d = at == kNone ? 0 : depth[at];
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) depth[*it] = ++d;
+    chain.clear();
+  }
+  std::vector<std::vector<size_t>> byDepth;
+  for (size_t i = 0; i < n; ++i) {
+    if (byDepth.size() < depth[i]) byDepth.resize(depth[i]);
+    byDepth[depth[i] - 1].push_back(i);
+  }
+  for (const auto& level : byDepth)
+    for (size_t i : level)
+      if (parentOf[i] != kNone) objects[i]->node().setParent(&objects[parentOf[i]]->node(), false);
+}
+
 }  // namespace
 
 BuiltObjects buildObjects(Engine& engine, const Value& doc, const std::string& file) {
@@ -101,19 +152,10 @@ BuiltObjects buildObjects(Engine& engine, const Value& doc, const std::string& f
   }
 
   // Pass 2: hierarchy, pose, tag, active flag; then the components of every object.
+  linkHierarchy(built.objects, list->items(), reader, file);
   for (size_t i = 0; i < built.objects.size(); ++i) {
     const Value& entry = list->items()[i];
     SceneObject& obj = *built.objects[i];
-    if (const Value* p = entry.find("parent"); p && !p->isNull()) {
-      try {
-        SceneObject& parent = reader.resolveObject(*p);
-        if (&parent == &obj || parent.node().isChildOf(obj.node()))
-          refuse(file, p->pos, "parent " + p->asString() + " would make a cycle");
-        obj.node().setParent(&parent.node(), false);
-      } catch (const FieldError& e) {
-        refuse(file, e.pos, std::string("parent: ") + e.what());
-      }
-    }
     if (const Value* v = entry.find("position")) obj.node().setLocalPosition(readVec3(*v, file, "position"));
     if (const Value* v = entry.find("rotation"))
       obj.node().setLocalRotation(Quat::euler(readVec3(*v, file, "rotation")));
@@ -326,14 +368,44 @@ struct TemplateCache {
   }
 };
 
+// Templates instantiated by objects of templates, nested at most this deep.
+constexpr size_t kMaxTemplateNesting = 16;
+
+std::string chainText(const Scene::TemplateChain& chain, const std::string& last) {
+  std::string text;
+  for (const std::string& t : chain) text += t + " -> ";
+  return text + last;
+}
+
+// The chain of the objects a template instance is made of: the chain of the
+// object whose hook asks for it, and the template itself. A template already
+// in that chain instantiates itself, directly or through others, without end.
+std::shared_ptr<const Scene::TemplateChain> chainFor(Engine& engine, const std::string& path) {
+  auto chain = std::make_shared<Scene::TemplateChain>();
+  if (const Component* asking = engine.runningHookComponent())
+    if (auto outer = engine.scene().templateChain(asking->object())) *chain = *outer;
+  const std::string key = files::canonical(path);
+  for (const std::string& t : *chain)
+    if (t == key)
+      throw SceneFileError(key + ": the template instantiates itself (" + chainText(*chain, key) + ")");
+  if (chain->size() >= kMaxTemplateNesting)
+    throw SceneFileError(key + ": templates nested more than " + std::to_string(kMaxTemplateNesting) +
+                         " deep (" + chainText(*chain, key) + ")");
+  chain->push_back(key);
+  return chain;
+}
+
 Ref<SceneObject> instantiateWith(TemplateCache& cache, Engine& engine, const std::string& path, Vec3 position,
                                  Quat rotation, std::string* error) {
   std::string err;
-  const Value* doc = cache.get(path, err);
   try {
+    auto chain = chainFor(engine, path);
+    const Value* doc = cache.get(path, err);
     if (!doc) throw SceneFileError(err);
     BuiltObjects b = buildObjects(engine, *doc, path);
     if (b.roots.empty()) throw SceneFileError(path + ": the template has no objects");
+    // Known before the creation hooks run: one of them may instantiate again.
+    for (const auto& o : b.objects) engine.scene().setTemplateChain(*o, chain);
     for (SceneObject* r : b.roots) {
       Node& n = r->node();
       n.setLocalPosition(position + rotation * n.localPosition());

@@ -1,7 +1,9 @@
 #include "engine/files/settings_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/files/file_io.h"
 #include "engine/files/json.h"
@@ -42,7 +44,16 @@ void FileSettings::setInt(const std::string& key, int value) {
 }
 
 void FileSettings::load() {
-  if (!files::exists(path_)) return;
+  std::string what;
+  if (!files::isRegularFile(path_, what)) {
+    if (what.empty()) return;  // nothing there yet: the first save creates the file
+    // A device, directory or FIFO given as the settings file is none of ours
+    // to move or replace: the values stay in memory.
+    keepOff_ = true;
+    log_.error("settings file " + path_ + " is " + what +
+               ", not a regular file; using defaults and leaving it alone");
+    return;
+  }
   std::string text, error;
   if (!files::readText(path_, text, error)) {
     // Kept aside too: the next save must not replace a file nobody could read.
@@ -67,13 +78,32 @@ void FileSettings::load() {
   values_ = std::move(read);
 }
 
+namespace {
+
+// The next free "NAME.corrupt-N": one past the highest N already there, so
+// earlier keep-asides are never overwritten however many there are.
+std::string freeAsideName(const std::string& path) {
+  const std::string prefix = std::filesystem::path(path).filename().string() + ".corrupt-";
+  unsigned long long highest = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(files::directoryOf(path), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string n = name.substr(prefix.size());
+    if (n.empty() || n.size() > 18 || n.find_first_not_of("0123456789") != std::string::npos) continue;
+    highest = std::max(highest, std::stoull(n));
+  }
+  std::string aside;
+  do aside = path + ".corrupt-" + std::to_string(++highest);
+  while (files::exists(aside));
+  return aside;
+}
+
+}  // namespace
+
 void FileSettings::keepAside(const std::string& why) {
   // Keep the bad file for inspection under a free name; never overwrite it.
-  std::string aside;
-  for (int n = 1; n < 1000; ++n) {
-    aside = path_ + ".corrupt-" + std::to_string(n);
-    if (!files::exists(aside)) break;
-  }
+  const std::string aside = freeAsideName(path_);
   std::string err;
   if (files::renameFile(path_, aside, err)) {
     log_.error("settings file " + path_ + " " + why + "; kept it as " + aside + "; using defaults");
@@ -92,9 +122,14 @@ void FileSettings::save() {
   Value doc = Value::object();
   doc.set("values", std::move(values));
   std::string error;
-  if (!files::makeDirectories(files::directoryOf(path_)) ||
-      !files::writeAtomic(path_, writeJson(doc), error)) {
-    log_.error("cannot save settings to " + path_ + (error.empty() ? "" : ": " + error));
+  if (!files::makeDirectories(files::directoryOf(path_), error)) {
+    log_.error("cannot save settings to " + path_ + ": " + error);
+    return;
+  }
+  // Saves cut short by a kill leave their temporaries behind; this one tidies them.
+  files::removeStaleTemporaries(path_);
+  if (!files::writeAtomic(path_, writeJson(doc), error)) {
+    log_.error("cannot save settings to " + path_ + ": " + error);
     return;
   }
   dirty_ = false;

@@ -1,7 +1,9 @@
 // Stored settings in a JSON file under the user's config directory
 // ($XDG_CONFIG_HOME/carmech/settings.json, else ~/.config/carmech/settings.json).
 // Writes are atomic. A file that cannot be read as settings is reported,
-// kept aside as settings.json.corrupt-N, and replaced by defaults.
+// kept aside as settings.json.corrupt-N, and replaced by defaults. A path
+// that names something other than a regular file (a device, a directory) is
+// reported and left alone: the values then live in memory only.
 #pragma once
 
 #include <map>
@@ -35,7 +37,7 @@ class FileSettings : public StoredSettings {
   Log& log_;
   std::map<std::string, int> values_;
   bool dirty_ = false;
-  bool keepOff_ = false;  // a bad file could not be moved aside: values stay in memory
+  bool keepOff_ = false;  // a bad file could not be moved aside, or is no file: values stay in memory
 };
 
 }  // namespace cm

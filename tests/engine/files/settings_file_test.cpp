@@ -1,6 +1,9 @@
 #include "engine/files/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,16 +75,75 @@ TEST_F(SettingsFileTest, CorruptFilesAreKeptAsideAndDefaultsUsed) {
   }
 }
 
-TEST_F(SettingsFileTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
-  fs::create_directories(fs::path(path_) / "inside");  // a directory where the file should be
+// Something that is not a regular file is none of the program's to move or
+// replace: a directory used to be moved aside with its contents, and
+// /dev/null would have been renamed when run as root.
+TEST_F(SettingsFileTest, WhatIsNoRegularFileIsLeftAloneAndValuesStayInMemory) {
+  fs::create_directories(dir_);
+  const std::string folder = (dir_ / "folder").string(), fifo = (dir_ / "fifo").string();
+  fs::create_directories(folder + "/inside");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& where : {folder, fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(where);
+    Log log;
+    {
+      FileSettings s(where, log);
+      EXPECT_EQ(log.countContaining("not a regular file; using defaults and leaving it alone"), 1);
+      s.setInt("selectedcar", 1);
+      EXPECT_EQ(s.getInt("selectedcar", 0), 1);
+      s.save();
+    }
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << "saving stays quiet";
+    EXPECT_FALSE(fs::exists(where + ".corrupt-1"));
+  }
+  EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(SettingsFileTest, KeepAsidesNeverOverwriteEarlierOnesHoweverManyThereAre) {
+  fs::create_directories(fs::path(path_).parent_path());
+  for (int n = 1; n <= 999; ++n) std::ofstream(path_ + ".corrupt-" + std::to_string(n)) << n;
+  std::ofstream(path_) << "{broken";
   Log log;
   FileSettings s(path_, log);
-  EXPECT_EQ(log.countContaining("cannot be read"), 1);
-  EXPECT_TRUE(fs::is_directory(path_ + ".corrupt-1/inside"));
+  EXPECT_EQ(read(path_ + ".corrupt-999"), "999");
+  EXPECT_EQ(read(path_ + ".corrupt-1000"), "{broken");
+  EXPECT_EQ(log.countContaining("kept it as " + path_ + ".corrupt-1000"), 1);
+}
+
+TEST_F(SettingsFileTest, AFolderThatCannotBeCreatedIsReportedWithTheReason) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "carmech") << "a file where the folder should be";
+  Log log;
+  {
+    FileSettings s(path_, log);
+    s.setInt("selectedcar", 1);
+  }
+  EXPECT_EQ(log.countContaining("cannot create the directory ("), 1);
+  EXPECT_EQ(log.countContaining("cannot save settings to " + path_ + ": " + (dir_ / "carmech").string()), 1);
+}
+
+// A save cut short by a kill leaves its temporary behind; the next save
+// removes those of processes that are gone and keeps those of live ones.
+TEST_F(SettingsFileTest, TheNextSaveRemovesTemporariesOfProcessesThatAreGone) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  fs::create_directories(fs::path(path_).parent_path());
+  const std::string stale = path_ + ".tmp-" + std::to_string(gone);
+  const std::string live = path_ + ".tmp-" + std::to_string(::getppid());
+  const std::string other = path_ + ".tmp-backup";
+  for (const std::string& t : {stale, live, other}) std::ofstream(t) << "{\"values\": {\"sel";
+  Log log;
+  FileSettings s(path_, log);
   s.setInt("selectedcar", 1);
   s.save();
-  Log log2;
-  EXPECT_EQ(FileSettings(path_, log2).getInt("selectedcar", 0), 1);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(other)) << "not one of ours";
+  EXPECT_EQ(log.count(LogLevel::Error), 0);
 }
 
 TEST_F(SettingsFileTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryBehind) {
