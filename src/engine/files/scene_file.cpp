@@ -1,5 +1,6 @@
 #include "engine/files/scene_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -86,6 +87,9 @@ void linkHierarchy(const std::vector<std::unique_ptr<SceneObject>>& objects,
   constexpr size_t kOnPath = kNone;
   std::vector<size_t> depth(n, 0);
   std::vector<size_t> chain;
+  // Read top down, a cycle is closed by its member furthest down the file;
+  // the refusal names the first place in the file where one closes.
+  size_t closing = kNone;
   for (size_t i = 0; i < n; ++i) {
     size_t at = i;
     while (at != kNone && depth[at] == 0) {
@@ -93,14 +97,20 @@ void linkHierarchy(const std::vector<std::unique_ptr<SceneObject>>& objects,
       chain.push_back(at);
       at = parentOf[at];
     }
+    size_t d = 0;
     if (at != kNone && depth[at] == kOnPath) {
-      // The chain came back to itself: the last object walked closes the cycle.
-      const Value* p = entries[chain.back()].find("parent");
-      refuse(file, p->pos, "parent " + p->asString() + " would make a cycle");
+      size_t last = at;
+      for (auto it = chain.rbegin(); *it != at; ++it) last = std::max(last, *it);
+      closing = std::min(closing, last);
+    } else if (at != kNone) {
+      d = depth[at];
     }
-    size_t d = at == kNone ? 0 : depth[at];
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) depth[*it] = ++d;
     chain.clear();
+  }
+  if (closing != kNone) {
+    const Value* p = entries[closing].find("parent");
+    refuse(file, p->pos, "parent " + p->asString() + " would make a cycle");
   }
   std::vector<std::vector<size_t>> byDepth;
   for (size_t i = 0; i < n; ++i) {
