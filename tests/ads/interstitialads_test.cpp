@@ -75,6 +75,33 @@ TEST(InterstitialAds, ALoadReportBeforeTheFirstAttemptShowsThePrimaryAtOnce) {
   EXPECT_FLOAT_EQ(s.component().waittime, 0.25f + 3.0f);
 }
 
+// Showing an advert uses it up: later attempts show nothing until a new one has loaded.
+TEST(InterstitialAds, AShownAdvertIsUsedUp) {
+  {
+    SCOPED_TRACE("primary interstitial");
+    Schedule s(1.0f, 1);
+    s.ads.initialize([] {});
+    s.ads.inter().load();
+    s.h.seconds(5.0f, kDt);  // attempts at 0.25, 1.25, ... 4.25 s
+    EXPECT_EQ(s.ads.shownCount("inter"), 1);
+    EXPECT_FALSE(s.ads.inter().isLoaded());
+    s.component().loadinter();
+    s.h.seconds(1.0f, kDt);
+    EXPECT_EQ(s.ads.shownCount("inter"), 2);
+  }
+  {
+    SCOPED_TRACE("fallback video");
+    Schedule s(1.0f);
+    s.ads.videoFillFrames = 1;
+    s.ads.inter().fill = false;  // stays on the fallback path
+    s.h.frames(2, kDt);
+    ASSERT_EQ(s.ads.shownCount(LocalAdvertServices::kDefaultPlacement), 1);
+    s.ads.videoFill = false;  // no further video comes
+    s.h.seconds(5.0f, kDt);
+    EXPECT_EQ(s.ads.shownCount(LocalAdvertServices::kDefaultPlacement), 1);
+  }
+}
+
 TEST(InterstitialAds, WithNothingReadyAnAttemptComesEveryTenSecondsAndRequestsAnInterstitial) {
   Schedule s(1.0f);
   s.ads.videoFill = false;
