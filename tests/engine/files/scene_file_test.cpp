@@ -11,6 +11,7 @@
 #include "platform/shape.h"
 #include "platform/ui.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace cm {
 namespace {
@@ -28,21 +29,14 @@ CM_REGISTER_COMPONENT(HookCounter)
 
 class SceneFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("carmech-scenefile-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& text) {
-    std::string path = (dir_ / name).string();
+    std::string path = dir.file(name);
     std::ofstream(path) << text;
     return path;
   }
 
   test::Headless h;
-  fs::path dir_;
+  test::TempDir dir{"carmech-scenefile"};
 };
 
 const char* kGood = R"({
@@ -94,8 +88,8 @@ TEST_F(SceneFileTest, SavingARunningSceneWritesItsSceneDataOnly) {
   label->node().setParent(&pivot.node(), true);
   const Vec3 labelAt = label->node().position();
 
-  std::string saved = (dir_ / "saved" / "again.json").string(), err;
-  fs::create_directories(dir_ / "saved");
+  std::string saved = (dir.path() / "saved" / "again.json").string(), err;
+  fs::create_directories(dir.path() / "saved");
   ASSERT_TRUE(saveSceneFile(h.engine, saved, &err)) << err;
   test::Headless fresh;
   ASSERT_TRUE(loadSceneFile(fresh.engine, saved, &err)) << err;

@@ -7,6 +7,7 @@
 
 #include "platform/scene_loading.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace cm {
 namespace {
@@ -26,24 +27,21 @@ struct Loader : Component {
 class SceneRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("carmech-registry-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "index.json") << R"({"scenes": [{"index": 0, "name": "menu", "file": "menu.json"},
+    std::ofstream(dir_.path() / "index.json")
+        << R"({"scenes": [{"index": 0, "name": "menu", "file": "menu.json"},
                           {"index": 1, "name": "level", "file": "level.json"}]})";
-    std::ofstream(dir_ / "menu.json") << R"({"objects": [{"name": "Menu"}]})";
-    std::ofstream(dir_ / "level.json") << R"({"scene": "level", "objects": [{"name": "Level"}]})";
+    std::ofstream(dir_.path() / "menu.json") << R"({"objects": [{"name": "Menu"}]})";
+    std::ofstream(dir_.path() / "level.json") << R"({"scene": "level", "objects": [{"name": "Level"}]})";
     auto reg = std::make_unique<SceneRegistry>();
     std::string err;
-    ASSERT_TRUE(reg->addFromIndex((dir_ / "index.json").string(), err)) << err;
+    ASSERT_TRUE(reg->addFromIndex((dir_.path() / "index.json").string(), err)) << err;
     registry_ = reg.get();
     h.engine.setSceneLoading(std::move(reg));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   test::Headless h;
   SceneRegistry* registry_ = nullptr;
-  fs::path dir_;
+  test::TempDir dir_{"carmech-registry"};
 };
 
 TEST_F(SceneRegistryTest, LoadsOverSeveralFramesAndSwapsAtTheEndOfAFrame) {
@@ -67,7 +65,7 @@ TEST_F(SceneRegistryTest, LoadsOverSeveralFramesAndSwapsAtTheEndOfAFrame) {
 }
 
 TEST_F(SceneRegistryTest, AFailedLoadIsReportedAndKeepsTheCurrentScene) {
-  std::ofstream(dir_ / "level.json") << R"({"objects": [{"components": [{"type": "Nope"}]}]})";
+  std::ofstream(dir_.path() / "level.json") << R"({"objects": [{"components": [{"type": "Nope"}]}]})";
   h.object("Menu");
   auto op = h.engine.sceneLoading().loadSceneAsync(1);
   // Two requests that fail at once in the same frame are both reported.

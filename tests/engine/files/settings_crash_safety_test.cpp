@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/files/settings_file.h"
+#include "support/temp_dir.h"
 
 namespace cm {
 namespace {
@@ -22,15 +23,6 @@ namespace fs = std::filesystem;
 
 class SettingsCrashSafety : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("carmech-settings-crash-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "settings.json").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::string read(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -40,13 +32,13 @@ class SettingsCrashSafety : public ::testing::Test {
   // Everything in the settings' folder but the settings file itself.
   std::vector<std::string> strays() const {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_))
+    for (const auto& e : fs::directory_iterator(dir.path()))
       if (e.path() != path_) out.push_back(e.path().filename().string());
     return out;
   }
 
-  fs::path dir_;
-  std::string path_;
+  test::TempDir dir{"carmech-settings-crash"};
+  std::string path_ = dir.file("settings.json");
 };
 
 // A reader holding the old file (here through a second link to it) still sees
@@ -57,7 +49,7 @@ TEST_F(SettingsCrashSafety, ASaveReplacesTheFileInsteadOfRewritingIt) {
   s.setInt("selectedcar", 0);
   s.save();
   const std::string before = read(path_);
-  const fs::path held = dir_ / "held";
+  const fs::path held = dir.file("held");
   fs::create_hard_link(path_, held);
   s.setInt("selectedcar", 1);
   s.save();
