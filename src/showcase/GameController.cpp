@@ -11,8 +11,12 @@
 namespace cm {
 
 std::string formatTimeScale(float value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  // Rounded to tenths with exact ties away from zero (1.25 shows 1.3, where
+  // printf would round to even). A float times ten is exact in a double, so
+  // the tie test sees the float's own value.
+  const double tenths = std::round(static_cast<double>(value) * 10);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", tenths / 10);
   std::string s = text;
   if (s.size() >= 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
   if (s == "-0") s = "0";

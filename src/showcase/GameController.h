@@ -58,7 +58,7 @@ class GameController : public Component {
 };
 
 // A time scale as the label shows it: at least one integer digit, at most one
-// decimal, rounded ("1.2", "2", "0").
+// decimal, rounded with ties away from zero ("1.2", "2", "0", 1.25 as "1.3").
 std::string formatTimeScale(float value);
 
 }  // namespace cm

@@ -181,14 +181,28 @@ TEST(GameController, ACarWithoutViewPointsSendsTheCameraToTheOrigin) {
   EXPECT_NE(f.h.allLog().find("CurrebtViewPoints"), std::string::npos) << f.h.allLog();
 }
 
-TEST(GameController, TimeScaleLabelRoundsToOneDecimal) {
+TEST(GameController, TimeScaleLabelRoundsToOneDecimalTiesAwayFromZero) {
   struct Case {
     float value;
     const char* text;
   };
   for (Case c : {Case{0, "0"}, Case{3e-8f, "0"}, Case{1, "1"}, Case{1.2f, "1.2"}, Case{0.6f, "0.6"},
-                 Case{1.96f, "2"}, Case{12.34f, "12.3"}})
+                 Case{1.96f, "2"}, Case{12.34f, "12.3"}, Case{1.25f, "1.3"}, Case{0.25f, "0.3"},
+                 Case{0.75f, "0.8"}, Case{-0.25f, "-0.3"}, Case{-0.04f, "0"}})
     EXPECT_EQ(formatTimeScale(c.value), c.text) << c.value;
+
+  // Steps of a quarter land on ties.
+  ShowcaseFixture f;
+  f.gc->TimeStepScale = 0.25f;
+  struct Press {
+    const char* key;
+    const char* label;
+  };
+  for (Press p : {Press{"keypad +", "1.3"}, Press{"keypad -", "1"}, Press{"keypad -", "0.8"},
+                  Press{"keypad -", "0.5"}, Press{"keypad -", "0.3"}}) {
+    f.press(p.key);
+    EXPECT_EQ(f.label->text, std::string("Time scale: ") + p.label);
+  }
 }
 
 }  // namespace
