@@ -10,6 +10,7 @@
 // brakes, skid) loop seamlessly; the others end in silence.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Clip {
 
 // The clip of a recipe, synthesised on first use; nullptr for an unknown name.
 const Clip* findClip(const std::string& recipe);
+// The clip of a recipe built afresh, outside the cache; nullptr for an unknown name.
+std::unique_ptr<Clip> synthesiseClip(const std::string& recipe);
 const std::vector<std::string>& clipRecipes();
 // The fundamental of the "engine" clip at pitch 1, in Hz.
 constexpr float kEngineClipFundamentalHz = 60;

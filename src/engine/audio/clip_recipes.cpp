@@ -1,11 +1,19 @@
 // Procedural synthesis of the car's sounds. Every recipe is deterministic
 // (its own fixed noise seed), so a clip sounds the same on every run.
+//
+// A scene with a car builds every clip while it loads, some 8 seconds of
+// sound, so the sample loop is kept cheap: generators are inlined into it
+// (no call through a function object per sample), sines come from a table,
+// a series of harmonics from a table of its own, and decays from a table of
+// powers of two.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 
 #include "engine/audio/clip.h"
 
@@ -19,6 +27,49 @@ constexpr int kLoopOverlap = 480;  // 10 ms cross-fade that joins a loop's end t
 
 int frames(float seconds) {
   return static_cast<int>(seconds * kRate);
+}
+
+// One period of a waveform, sampled at kSize points and read with linear
+// interpolation: for a sine within 4e-7 of the library's, far below a 16-bit
+// sample step. The position in the table is reckoned in double, so that large
+// phases keep their fraction.
+class WaveTable {
+ public:
+  static constexpr int kSize = 4096;
+
+  // The sine itself.
+  WaveTable() {
+    for (int i = 0; i <= kSize; ++i)
+      values_[i] = static_cast<float>(std::sin(2 * std::numbers::pi * i / kSize));
+  }
+  // A harmonic series, amplitudes[k - 1] × sin(k x), built from the sine's
+  // own entries (sin(k x) at entry i is the sine's entry k i, wrapped).
+  WaveTable(const WaveTable& sine, std::initializer_list<float> amplitudes) {
+    for (int i = 0; i <= kSize; ++i) {
+      float sum = 0;
+      int k = 1;
+      for (float a : amplitudes) sum += a * sine.values_[(k++ * i) & (kSize - 1)];
+      values_[i] = sum;
+    }
+  }
+
+  float operator()(float radians) const {
+    const double position = radians * (kSize / (2 * std::numbers::pi));
+    int64_t whole = static_cast<int64_t>(position);  // a conversion, cheaper than floor
+    if (static_cast<double>(whole) > position) --whole;
+    const float frac = static_cast<float>(position - static_cast<double>(whole));
+    // The period is a power of two, so the mask wraps negative indices too.
+    const int i = static_cast<int>(whole & (kSize - 1));
+    return values_[i] + (values_[i + 1] - values_[i]) * frac;
+  }
+
+ private:
+  std::array<float, kSize + 1> values_;
+};
+
+const WaveTable& sineTable() {
+  static const WaveTable table;
+  return table;
 }
 
 // Deterministic white noise in [-1, 1].
@@ -76,15 +127,32 @@ class Phase {
   float phase_ = 0;
 };
 
-float harmonics(float phase, std::initializer_list<float> amplitudes) {
-  float s = 0;
-  float k = 1;
-  for (float a : amplitudes) s += a * std::sin(k++ * phase);
-  return s;
+// The harmonic series amplitudes[k - 1] × sin(k × phase), as a table.
+WaveTable harmonics(std::initializer_list<float> amplitudes) {
+  return WaveTable(sineTable(), amplitudes);
 }
 
+float squared(float x) {
+  return x * x;
+}
+
+// exp(−t / tau), 0 before t = 0: as 2 to the power −t / (tau ln 2), the
+// fraction of the power from a table, the whole part put into the exponent
+// bits directly; within 1e-7 of the library's exponential.
 float decay(float t, float tau) {
-  return t < 0 ? 0 : std::exp(-t / tau);
+  if (t < 0) return 0;
+  static const auto halvings = [] {
+    std::array<float, 1025> v{};
+    for (int i = 0; i <= 1024; ++i) v[i] = static_cast<float>(std::exp2(-i / 1024.0));
+    return v;
+  }();
+  const float x = t / tau * std::numbers::log2e_v<float>;
+  if (!(x < 126)) return 0;  // below the smallest normal float: silence
+  const int whole = static_cast<int>(x);
+  const float position = (x - static_cast<float>(whole)) * 1024;
+  const int i = static_cast<int>(position);
+  const float fraction = halvings[i] + (halvings[i + 1] - halvings[i]) * (position - static_cast<float>(i));
+  return fraction * std::bit_cast<float>(static_cast<uint32_t>(127 - whole) << 23);
 }
 
 void normalise(std::vector<float>& v, float peak) {
@@ -104,7 +172,8 @@ void taper(std::vector<float>& v, float attackSeconds, float releaseSeconds) {
 
 // Builds a loop of `seconds` from a generator: renders a little more, then
 // cross-fades the overrun into the start, so the last sample runs on into the first.
-Clip loopClip(const char* name, float seconds, float peak, const std::function<float(int, float)>& gen) {
+template <class Generator>
+Clip loopClip(const char* name, float seconds, float peak, Generator gen) {
   const int n = frames(seconds);
   std::vector<float> raw(n + kLoopOverlap);
   for (int i = 0; i < static_cast<int>(raw.size()); ++i) raw[i] = gen(i, i / kRate);
@@ -117,8 +186,8 @@ Clip loopClip(const char* name, float seconds, float peak, const std::function<f
   return c;
 }
 
-Clip oneShot(const char* name, float seconds, float peak, float attack, float release,
-             const std::function<float(int, float)>& gen) {
+template <class Generator>
+Clip oneShot(const char* name, float seconds, float peak, float attack, float release, Generator gen) {
   Clip c{name, std::vector<float>(frames(seconds)), false};
   for (int i = 0; i < static_cast<int>(c.samples.size()); ++i) c.samples[i] = gen(i, i / kRate);
   normalise(c.samples, peak);
@@ -129,46 +198,51 @@ Clip oneShot(const char* name, float seconds, float peak, float attack, float re
 // Firing pulses on a harmonic series: a dominant fundamental, its overtones
 // and the half-order rumble of a four-stroke cycle.
 Clip engineTone() {
+  const WaveTable& sine = sineTable();
   Noise noise(11);
   const float f0 = kEngineClipFundamentalHz;
   const float period = 1 / f0;
-  return loopClip("engine", 1.0f, 0.6f, [=](int, float t) mutable {
+  const WaveTable series = harmonics({1.0f, 0.55f, 0.42f, 0.3f, 0.22f, 0.16f, 0.12f, 0.08f, 0.06f, 0.04f});
+  return loopClip("engine", 1.0f, 0.6f, [=, &sine, &series](int, float t) mutable {
     const float p = kTwoPi * f0 * t;
-    const float tone = harmonics(p, {1.0f, 0.55f, 0.42f, 0.3f, 0.22f, 0.16f, 0.12f, 0.08f, 0.06f, 0.04f});
-    const float rumble = 0.15f * std::sin(p / 2);
+    const float tone = series(p);
+    const float rumble = 0.15f * sine(p / 2);
     const float firing = 0.08f * noise.next() * decay(std::fmod(t, period), 0.003f);
     return tone + rumble + firing;
   });
 }
 
 Clip starterWhine() {
+  const WaveTable& sine = sineTable();
   Noise noise(23);
   BandPass buzz(1500, 2);
   Phase motor;
-  return loopClip("starter", 1.0f, 0.45f, [=](int, float t) mutable {
+  const WaveTable series = harmonics({1.0f, 0.5f, 0.3f});
+  return loopClip("starter", 1.0f, 0.45f, [=, &sine, &series](int, float t) mutable {
     // Each compression stroke slows the motor and loads it.
-    const float stroke = std::sin(kTwoPi * 6 * t);
+    const float stroke = sine(kTwoPi * 6 * t);
     const float p = motor.advance(180 * (1 + 0.08f * stroke));
     const float load = 0.6f + 0.4f * std::fabs(stroke);
-    return load * harmonics(p, {1.0f, 0.5f, 0.3f}) + 0.15f * buzz.process(noise.next());
+    return load * series(p) + 0.15f * buzz.process(noise.next());
   });
 }
 
 Clip shiftClick() {
+  const WaveTable& sine = sineTable();
   Noise noise(37);
-  return oneShot("shift", 0.12f, 0.7f, 0.0005f, 0.005f, [=](int, float t) mutable {
-    return 0.8f * noise.next() * decay(t, 0.002f) + 0.5f * std::sin(kTwoPi * 1800 * t) * decay(t, 0.015f) +
-           0.3f * std::sin(kTwoPi * 3100 * t) * decay(t, 0.01f) +
-           0.3f * std::sin(kTwoPi * 320 * t) * decay(t, 0.03f);
+  return oneShot("shift", 0.12f, 0.7f, 0.0005f, 0.005f, [=, &sine](int, float t) mutable {
+    return 0.8f * noise.next() * decay(t, 0.002f) + 0.5f * sine(kTwoPi * 1800 * t) * decay(t, 0.015f) +
+           0.3f * sine(kTwoPi * 3100 * t) * decay(t, 0.01f) + 0.3f * sine(kTwoPi * 320 * t) * decay(t, 0.03f);
   });
 }
 
 Clip gearGrind() {
+  const WaveTable& sine = sineTable();
   Noise noise(41);
   BandPass rasp(1200, 3);
-  return oneShot("grind", 0.6f, 0.6f, 0.01f, 0.2f, [=](int, float t) mutable {
+  return oneShot("grind", 0.6f, 0.6f, 0.01f, 0.2f, [=, &sine](int, float t) mutable {
     // Teeth clash 45 times a second; each clash rings the gear body.
-    const float clash = std::pow(std::max(0.0f, std::sin(kTwoPi * 45 * t)), 4.0f);
+    const float clash = squared(squared(std::max(0.0f, sine(kTwoPi * 45 * t))));
     const float saw = 2 * std::fmod(140 * t, 1.0f) - 1;
     const float n = noise.next();
     return rasp.process(n) * (0.3f + 0.7f * clash) * 3 + 0.15f * saw * (0.5f + 0.5f * n);
@@ -176,47 +250,52 @@ Clip gearGrind() {
 }
 
 Clip brakeSqueal() {
+  const WaveTable& sine = sineTable();
   Noise noise(53);
   BandPass hiss(3000, 2);
   Phase squeal;
-  return loopClip("brakes", 1.0f, 0.35f, [=](int, float t) mutable {
-    const float p = squeal.advance(2400 + 15 * std::sin(kTwoPi * 6 * t));
-    const float amp = 0.8f + 0.2f * std::sin(kTwoPi * 3 * t);
-    return amp * (std::sin(p) + 0.2f * std::sin(2 * p)) + 0.2f * hiss.process(noise.next());
+  return loopClip("brakes", 1.0f, 0.35f, [=, &sine](int, float t) mutable {
+    const float p = squeal.advance(2400 + 15 * sine(kTwoPi * 6 * t));
+    const float amp = 0.8f + 0.2f * sine(kTwoPi * 3 * t);
+    return amp * (sine(p) + 0.2f * sine(2 * p)) + 0.2f * hiss.process(noise.next());
   });
 }
 
 Clip tyreSkid() {
+  const WaveTable& sine = sineTable();
   Noise noise(67);
   BandPass body(850, 1.5f);
   BandPass edge(2200, 4);
   Phase squeal;
-  return loopClip("skid", 1.0f, 0.45f, [=](int, float t) mutable {
+  return loopClip("skid", 1.0f, 0.45f, [=, &sine](int, float t) mutable {
     const float n = noise.next();
-    const float flutter = 1 + 0.3f * std::sin(kTwoPi * 11 * t);
-    const float p = squeal.advance(1300 + 40 * std::sin(kTwoPi * 4 * t));
-    return flutter * (body.process(n) + 0.5f * edge.process(n)) + 0.1f * std::sin(p);
+    const float flutter = 1 + 0.3f * sine(kTwoPi * 11 * t);
+    const float p = squeal.advance(1300 + 40 * sine(kTwoPi * 4 * t));
+    return flutter * (body.process(n) + 0.5f * edge.process(n)) + 0.1f * sine(p);
   });
 }
 
 Clip backfireCrack() {
+  const WaveTable& sine = sineTable();
   Noise noise(79);
   Phase boom;
-  return oneShot("backfire", 0.35f, 0.85f, 0.0003f, 0.01f, [=](int, float t) mutable {
+  return oneShot("backfire", 0.35f, 0.85f, 0.0003f, 0.01f, [=, &sine](int, float t) mutable {
     const float n = noise.next();
     const float crack = n * decay(t, 0.012f);
-    const float thump = std::sin(boom.advance(40 + 50 * decay(t, 0.03f))) * decay(t, 0.06f);
+    const float thump = sine(boom.advance(40 + 50 * decay(t, 0.03f))) * decay(t, 0.06f);
     const float pop = 0.4f * n * decay(t - 0.07f, 0.008f);
     return crack + 0.8f * thump + pop;
   });
 }
 
 Clip engineRunDown() {
+  const WaveTable& sine = sineTable();
   Phase crank;
-  return oneShot("engineoff", 1.6f, 0.6f, 0.005f, 0.05f, [=](int, float t) mutable {
+  const WaveTable series = harmonics({1.0f, 0.5f, 0.35f, 0.2f, 0.12f, 0.08f});
+  return oneShot("engineoff", 1.6f, 0.6f, 0.005f, 0.05f, [=, &sine, &series](int, float t) mutable {
     const float p = crank.advance(8 + 52 * decay(t, 0.5f));
-    const float tone = harmonics(p, {1.0f, 0.5f, 0.35f, 0.2f, 0.12f, 0.08f}) + 0.2f * std::sin(p / 2);
-    const float clunk = 0.3f * std::sin(kTwoPi * 200 * t) * decay(t - 1.2f, 0.04f);
+    const float tone = series(p) + 0.2f * sine(p / 2);
+    const float clunk = 0.3f * sine(kTwoPi * 200 * t) * decay(t - 1.2f, 0.04f);
     return tone * decay(t, 0.6f) + clunk;
   });
 }
@@ -225,10 +304,10 @@ Clip starterRunOut() {
   Noise noise(97);
   BandPass clatter(1800, 3);
   Phase motor;
-  return oneShot("starterrunout", 0.9f, 0.45f, 0.005f, 0.05f, [=](int, float t) mutable {
+  const WaveTable series = harmonics({1.0f, 0.5f, 0.3f});
+  return oneShot("starterrunout", 0.9f, 0.45f, 0.005f, 0.05f, [=, &series](int, float t) mutable {
     const float p = motor.advance(20 + 160 * decay(t, 0.35f));
-    return harmonics(p, {1.0f, 0.5f, 0.3f}) * decay(t, 0.3f) +
-           0.3f * clatter.process(noise.next()) * decay(t, 0.2f);
+    return series(p) * decay(t, 0.3f) + 0.3f * clatter.process(noise.next()) * decay(t, 0.2f);
   });
 }
 
@@ -245,12 +324,16 @@ const std::map<std::string, Recipe>& recipeTable() {
 
 }  // namespace
 
+std::unique_ptr<Clip> synthesiseClip(const std::string& recipe) {
+  auto r = recipeTable().find(recipe);
+  return r == recipeTable().end() ? nullptr : std::make_unique<Clip>(r->second());
+}
+
 const Clip* findClip(const std::string& recipe) {
   static std::map<std::string, std::unique_ptr<Clip>> cache;
   if (auto it = cache.find(recipe); it != cache.end()) return it->second.get();
-  auto r = recipeTable().find(recipe);
-  if (r == recipeTable().end()) return nullptr;
-  return (cache[recipe] = std::make_unique<Clip>(r->second())).get();
+  std::unique_ptr<Clip> clip = synthesiseClip(recipe);
+  return clip ? (cache[recipe] = std::move(clip)).get() : nullptr;
 }
 
 const std::vector<std::string>& clipRecipes() {
