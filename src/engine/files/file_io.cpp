@@ -119,6 +119,8 @@ bool readText(const std::string& path, std::string& out, std::string& error) {
   return true;
 }
 
+int (*renameForWrite)(const char* from, const char* to) = ::rename;
+
 bool writeAtomic(const std::string& path, const std::string& data, std::string& error) {
   const std::string target = resolveLinks(path);
   struct stat st {};
@@ -148,7 +150,7 @@ bool writeAtomic(const std::string& path, const std::string& data, std::string& 
     ::unlink(tmp.c_str());
     return false;
   }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+  if (renameForWrite(tmp.c_str(), target.c_str()) != 0) {
     error = target + ": cannot replace" + reason();
     ::unlink(tmp.c_str());
     return false;

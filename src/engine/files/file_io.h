@@ -23,6 +23,9 @@ bool writeAtomic(const std::string& path, const std::string& data, std::string& 
 // Removes temporary files that writeAtomic left beside `path` in processes
 // that no longer run (killed during a save). Those of running processes stay.
 void removeStaleTemporaries(const std::string& path);
+// The rename that ends writeAtomic: ::rename, unless a test puts a failing one
+// in its place to see that a save which cannot finish tidies up after itself.
+extern int (*renameForWrite)(const char* from, const char* to);
 bool exists(const std::string& path);
 // True for an existing regular file (following symbolic links); otherwise
 // false, with what is there in `what` ("a directory", "a device", ...) or empty.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/files/file_io.h"
 #include "engine/files/settings_file.h"
 #include "support/temp_dir.h"
 
@@ -61,20 +63,29 @@ TEST_F(SettingsCrashSafety, ASaveReplacesTheFileInsteadOfRewritingIt) {
   EXPECT_EQ(log.count(LogLevel::Error) + again.count(LogLevel::Error), 0);
 }
 
-// Something that is not a file took the settings' place after they were read,
-// so the final rename fails: the save reports it, removes its temporary file,
-// leaves the other thing alone and keeps the values for a later save.
+// The rename that ends a save fails (as it may on a full or failing disk): the
+// save reports it, removes its temporary file, leaves the old file whole and
+// keeps the values for a later save.
 TEST_F(SettingsCrashSafety, ASaveWhoseRenameFailsRemovesItsTemporaryFile) {
   Log log;
   FileSettings s(path_, log);
-  fs::create_directories(fs::path(path_) / "inside");
-  s.setInt("selectedcar", 1);
+  s.setInt("selectedcar", 0);
   s.save();
+  const std::string before = read(path_);
+  s.setInt("selectedcar", 1);
+  {
+    auto* rename = files::renameForWrite;
+    files::renameForWrite = [](const char*, const char*) {
+      errno = EIO;
+      return -1;
+    };
+    s.save();
+    files::renameForWrite = rename;
+  }
   EXPECT_EQ(log.countContaining("cannot save settings to " + path_), 1);
   EXPECT_EQ(strays(), std::vector<std::string>{});
-  EXPECT_TRUE(fs::is_directory(fs::path(path_) / "inside"));
+  EXPECT_EQ(read(path_), before);
 
-  fs::remove_all(path_);
   s.save();
   Log again;
   EXPECT_EQ(FileSettings(path_, again).getInt("selectedcar", -1), 1);
