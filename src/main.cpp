@@ -1,4 +1,5 @@
 // carmech: the car-mechanics simulator's program.
+#include <algorithm>
 #include <iostream>
 
 #include "engine/program.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   cm::desktop::DesktopOptions desk;
   desk.screenshotPath = options.screenshot;
   desk.screenshotFrames = options.screenshotFrames;
+  if (options.pick) desk.pick = cm::Vec3{options.pickX, options.pickY, 0};
+  if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames / 2);
+  desk.showPowerPath = options.powerPath;
   if (options.showcase) desk.title += " showcase";
   return cm::desktop::runDesktop(engine, desk, [&](cm::Engine& e) {
     std::string err;

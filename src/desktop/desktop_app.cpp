@@ -15,6 +15,7 @@
 
 #include "desktop/advert_overlay.h"
 #include "desktop/audio_output.h"
+#include "desktop/part_card.h"
 #include "desktop/renderer.h"
 #include "desktop/ui_overlay.h"
 #include "platform/input.h"
@@ -54,7 +55,8 @@ void handleFinger(const SDL_TouchFingerEvent& f, Uint32 type, Input& in, int wid
   // SDL gives normalised coordinates from the top left; Input counts pixels from the bottom left.
   const Vec3 pos{f.x * static_cast<float>(width), (1.0f - f.y) * static_cast<float>(height), 0};
   const int id = static_cast<int>(f.fingerId);
-  auto it = std::find_if(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.fingerId == id; });
+  auto it =
+      std::find_if(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.fingerId == id; });
   if (type == SDL_FINGERDOWN) {
     if (it == in.touches.end()) in.touches.push_back(Touch{id, pos, {}, Touch::Phase::Began});
     return;
@@ -135,8 +137,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width,
-                                        opt.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        opt.width, opt.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
   SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
   if (!gl) {
     std::fprintf(stderr, "carmech: cannot open an OpenGL 3.3 window: %s\n", SDL_GetError());
@@ -159,6 +161,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   {
     Renderer renderer;
     AudioOutput audio;
+    PartCardOverlay cards(engine);
+    cards.inspector().showPowerPath = opt.showPowerPath;
     WindowMode windowMode{opt.width, opt.height, false};
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
@@ -171,6 +175,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_QUIT) running = false;
+        if (cards.holdBack(e, w, h, ImGui::GetIO().WantCaptureMouse)) continue;
         handleEvent(e, engine.input(), w, h, ImGui::GetIO().WantCaptureMouse);
       }
       updateAxes(engine.input());
@@ -180,6 +185,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
       engine.frame(opt.screenshotPath.empty() ? dt : 1.0f / 60.0f);
       audio.afterFrame(engine);
+      cards.update();
+      if (opt.pick && engine.time().frameCount == opt.pickFrame) cards.tapAt(opt.pick->x, opt.pick->y);
       // Screenshot runs keep the size they were asked for.
       if (opt.screenshotPath.empty()) windowMode.apply(window, engine.screen());
 
@@ -188,6 +195,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       ImGui::NewFrame();
       drawUiOverlay(engine);
       drawAdvertOverlay(engine);
+      cards.draw(w, h);
       ImGui::Render();
       renderer.draw(engine, w, h);
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

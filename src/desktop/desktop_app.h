@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -18,6 +19,10 @@ struct DesktopOptions {
   std::string screenshotPath;
   int screenshotFrames = 120;
   std::string title = "carmech";
+  // A tap on the 3D view at this pixel on frame pickFrame (for screenshots of a part's card).
+  std::optional<Vec3> pick;
+  int pickFrame = 60;
+  bool showPowerPath = false;  // the inspector's power path lit from the start
 };
 
 // Opens the window, lets `setup` fill the engine (load a scene), and runs

@@ -27,6 +27,8 @@ std::string usageText() {
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
+         "  --pick X,Y                window: tap the 3D view at pixel X,Y (half-way to the screenshot)\n"
+         "  --power-path              window: light the parts that carry the engine's torque\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
          "  --version                 print the version\n"
          "  --help                    print this text\n";
@@ -55,6 +57,22 @@ bool parseSeconds(const std::string& v, float& out) {
   const float f = static_cast<float>(d);
   if (!(f > 0)) return false;  // below the smallest float
   out = f;
+  return true;
+}
+
+// A screen pixel "X,Y": two plain non-negative decimal numbers.
+bool parsePoint(const std::string& v, float& x, float& y) {
+  const size_t comma = v.find(',');
+  if (comma == std::string::npos || v.find_first_not_of("0123456789.,") != std::string::npos) return false;
+  const std::string a = v.substr(0, comma), b = v.substr(comma + 1);
+  if (a.empty() || b.empty() || b.find(',') != std::string::npos) return false;
+  char* end = nullptr;
+  const double dx = std::strtod(a.c_str(), &end);
+  if (*end != '\0' || !(dx <= 100000)) return false;
+  const double dy = std::strtod(b.c_str(), &end);
+  if (*end != '\0' || !(dy <= 100000)) return false;
+  x = static_cast<float>(dx);
+  y = static_cast<float>(dy);
   return true;
 }
 
@@ -116,6 +134,16 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!count(o.frames)) return false;
     } else if (a == "--screenshot-frames") {
       if (!count(o.screenshotFrames)) return false;
+    } else if (a == "--pick") {
+      std::string v;
+      if (!value(v)) return false;
+      if (!parsePoint(v, o.pickX, o.pickY)) {
+        error = a + " needs a screen point X,Y in pixels, not '" + v + "'";
+        return false;
+      }
+      o.pick = true;
+    } else if (a == "--power-path") {
+      o.powerPath = true;
     } else if (a == "--dt") {
       if (!seconds(o.dt)) return false;
     } else {

@@ -80,6 +80,12 @@ TEST(Program, CountsAndFrameLengthsOutsideTheirRangeAreRefused) {
       {"--dt", "1e-50", false},
       {"--dt", "0x1p-4", false},
       {"--dt", "0", false},
+      {"--pick", "640,360", true},
+      {"--pick", "12.5,0", true},
+      {"--pick", "640", false},
+      {"--pick", "1,2,3", false},
+      {"--pick", "-1,5", false},
+      {"--pick", "1e9,5", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);

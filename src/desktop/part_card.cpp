@@ -1,0 +1,129 @@
+#include "desktop/part_card.h"
+
+#include <imgui/imgui.h>
+
+#include "engine/inspector/power_path.h"
+#include "platform/part_info.h"
+
+namespace cm::desktop {
+namespace {
+
+using Verdict = TapGesture::Verdict;
+
+// Marks the presses this overlay pushes again once a press turns into a drag.
+constexpr Uint32 kReplayMouse = 0x7E9A7;
+constexpr SDL_TouchID kReplayTouch = -0x7E9A7;
+constexpr long kMousePointer = -1;
+
+float seconds(Uint32 ms) {
+  return static_cast<float>(ms) / 1000.0f;
+}
+
+void replayMouse(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.which = kReplayMouse;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void replayFinger(const SDL_TouchFingerEvent& f) {
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger = f;
+  e.tfinger.type = SDL_FINGERDOWN;
+  e.tfinger.touchId = kReplayTouch;
+  e.tfinger.dx = e.tfinger.dy = 0;
+  SDL_PushEvent(&e);
+}
+
+bool sceneHasParts(Engine& engine) {
+  for (const auto& o : engine.scene().objects())
+    if (o->alive() && o->activeInHierarchy() && o->findComponent<PartInfo>()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool overControls) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Fingers are the scene's touch input; the mouse SDL makes of them is for
+      // the controls (ImGui reads the pointer itself), so a finger never drags twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+      if (e.button.which == kReplayMouse || e.button.button != SDL_BUTTON_LEFT) return false;
+      if (e.type == SDL_MOUSEBUTTONUP)
+        return gesture_.release(kMousePointer, seconds(e.button.timestamp)) != Verdict::Pass;
+      return gesture_.press(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                            seconds(e.button.timestamp), overControls) != Verdict::Pass;
+    case SDL_MOUSEMOTION:
+      // Moving the pointer turns nothing by itself; only a held button does.
+      if (e.motion.which != SDL_TOUCH_MOUSEID &&
+          gesture_.move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) ==
+              Verdict::Replay)
+        replayMouse(e.motion.x, e.motion.y);
+      return false;
+    case SDL_FINGERDOWN:
+      if (e.tfinger.touchId == kReplayTouch) return false;
+      return gesture_.press(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h,
+                            seconds(e.tfinger.timestamp), overControls) != Verdict::Pass;
+    case SDL_FINGERMOTION: {
+      const Verdict v =
+          gesture_.move(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
+      if (v == Verdict::Replay) replayFinger(e.tfinger);
+      return v != Verdict::Pass;
+    }
+    case SDL_FINGERUP:
+      return gesture_.release(static_cast<long>(e.tfinger.fingerId), seconds(e.tfinger.timestamp)) !=
+             Verdict::Pass;
+    default: return false;
+  }
+}
+
+std::vector<Ref<SceneObject>> PartCardOverlay::lit() const {
+  if (!inspector_.showPowerPath) return {};
+  return powerPath(engine_.scene());
+}
+
+void PartCardOverlay::draw(int width, int height) {
+  if (!pendingTap_) pendingTap_ = gesture_.takeTap();
+  // A tap that ended on a control (the pointer's hover is known only now) is the control's.
+  if (pendingTap_ && !ImGui::GetIO().WantCaptureMouse)
+    inspector_.tap(pendingTap_->x, pendingTap_->y, width, height);
+  pendingTap_.reset();
+  if (!sceneHasParts(engine_)) return;
+
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, 10), ImGuiCond_FirstUseEver, ImVec2(1, 0));
+  ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+  ImGui::Checkbox("Power path", &inspector_.showPowerPath);
+  const PartCard* card = inspector_.card();
+  if (!card) ImGui::TextDisabled("Tap a part to inspect it");
+  const ImVec2 below(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
+                     ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8);
+  ImGui::End();
+  if (!card) return;
+
+  bool open = true;
+  ImGui::SetNextWindowPos(below, ImGuiCond_Always, ImVec2(1, 0));
+  ImGui::SetNextWindowSize(ImVec2(360, 0), ImGuiCond_Always);
+  // The part's title heads the window; the id after ### keeps it one window for every part.
+  ImGui::Begin((card->title + "###part card").c_str(), &open,
+               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
+  ImGui::TextWrapped("%s", card->explanation.c_str());
+  if (!card->lines.empty()) ImGui::Separator();
+  for (const std::string& line : card->lines) ImGui::TextUnformatted(line.c_str());
+  if (inspector_.showPowerPath)
+    ImGui::TextColored(card->powered ? ImVec4(1, 0.75f, 0.2f, 1) : ImVec4(0.6f, 0.6f, 0.6f, 1), "%s",
+                       card->powered ? "Carries the engine's torque now" : "Carries no engine torque now");
+  if (ImGui::Button("Close")) open = false;
+  ImGui::End();
+  if (!open) inspector_.close();
+}
+
+}  // namespace cm::desktop

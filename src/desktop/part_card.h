@@ -1,0 +1,45 @@
+// The mechanic's inspector on screen. A tap on the 3D view (not on a control)
+// picks the part under it and opens its card: title, explanation, live values
+// and a close control; a tap on empty space closes it. The Inspector window's
+// check box lights the power path. Pointer events pass the tap gesture first,
+// so a tap never reaches the scene's input and never turns a camera.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/inspector/inspector.h"
+#include "engine/inspector/tap_gesture.h"
+
+namespace cm::desktop {
+
+class PartCardOverlay {
+ public:
+  explicit PartCardOverlay(Engine& engine) : engine_(engine), inspector_(engine) {}
+
+  // Whether the scene's input must not see this event (a press that may still
+  // be a tap). A press that turns into a drag is pushed again as a new event.
+  bool holdBack(const SDL_Event& e, int width, int height, bool overControls);
+  // After each engine frame.
+  void update() { inspector_.update(); }
+  // Inside the ImGui frame: picks for a finished tap, draws the toggle and the card.
+  void draw(int width, int height);
+  // A tap as the player would make it (the program's --pick, for screenshots).
+  void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
+
+  Inspector& inspector() { return inspector_; }
+  // What the renderer marks: the picked part, and the parts on the power path while it is lit.
+  Ref<SceneObject> outlined() const { return inspector_.picked(); }
+  std::vector<Ref<SceneObject>> lit() const;
+
+ private:
+  Engine& engine_;
+  Inspector inspector_;
+  TapGesture gesture_;
+  std::optional<TapGesture::Tap> pendingTap_;
+};
+
+}  // namespace cm::desktop
