@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames / 2);
   desk.showPowerPath = options.powerPath;
   if (options.showcase) desk.title += " showcase";
-  return cm::desktop::runDesktop(engine, desk, [&](cm::Engine& e) {
+  return cm::desktop::openDesktop(engine, desk, [&](cm::Engine& e) {
     std::string err;
     if (cm::openFirstScene(e, options, err)) return true;
     std::cerr << "carmech: " << err << '\n';

@@ -29,4 +29,14 @@ struct DesktopOptions {
 // until the window closes. Returns the process exit code.
 int runDesktop(Engine& engine, const DesktopOptions& options, const std::function<bool(Engine&)>& setup);
 
+// What the program calls to open the window. Where the front end is built
+// as a module of its own, this loads it first (from beside the program), so
+// that a run without a window never loads the window, GL and sound
+// libraries; in a build linked in one piece it is runDesktop itself.
+int openDesktop(Engine& engine, const DesktopOptions& options, const std::function<bool(Engine&)>& setup);
+
+// The module's entry point, looked up by this name once it is loaded.
+extern "C" int carmech_desktop_run(Engine& engine, const DesktopOptions& options,
+                                   const std::function<bool(Engine&)>& setup);
+
 }  // namespace cm::desktop
