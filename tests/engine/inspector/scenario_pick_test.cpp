@@ -1,27 +1,19 @@
 // Scripted drives tap parts and read the open card in their telemetry.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "engine/program.h"
 #include "engine/scenario.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace cm {
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path scratch() {
-  const fs::path dir = fs::temp_directory_path() / ("carmech-pick-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir;
-}
-
 TEST(ScenarioPick, TapsOpenAndCloseTheCardAndTelemetryReadsIt) {
-  const fs::path dir = scratch();
+  const test::TempDir temp("carmech-pick");
+  const auto& dir = temp.path();
   // A camera 5 m behind a box part, looking at it along +z.
   std::ofstream(dir / "scene.json") << R"({"objects": [
     {"name": "Camera", "position": [0, 0, -5], "components": [{"type": "Camera"}]},
@@ -46,7 +38,8 @@ TEST(ScenarioPick, TapsOpenAndCloseTheCardAndTelemetryReadsIt) {
 }
 
 TEST(ScenarioPick, BadPicksAndCardFieldsAreRefusedWithTheirPlace) {
-  const fs::path dir = scratch();
+  const test::TempDir temp("carmech-pick");
+  const auto& dir = temp.path();
   struct Case {
     const char* text;
     const char* expected;
