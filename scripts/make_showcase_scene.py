@@ -363,6 +363,10 @@ PARTS = [
      "propeller shaft turns it, slowing the turn down and turning it through a right angle.", ["rpm"]),
     (r"propshaft", "Propeller shaft", "The propeller shaft carries the turn from the gearbox along the car to "
      "the differential at the rear axle.", ["rpm"]),
+    (r"rail_-?1", "Frame rail", "The two frame rails run the length of the car and carry everything else: "
+     "the suspension mounts, the engine and gearbox and the body.", []),
+    (r"cross_.*", "Cross member", "A cross member ties the two frame rails together, so the frame does not "
+     "twist or fold when one wheel is pushed up.", []),
     (r"gearbox", "Gearbox", "The gearbox picks the ratio between engine speed and wheel speed. It is closed "
      "here; the cars of the driving level show their gearboxes at work.", []),
 ]

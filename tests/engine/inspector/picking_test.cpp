@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/inspector/inspector.h"
+#include "engine/program.h"
 #include "support/car1_drive.h"
 #include "support/car2_template.h"
 #include "support/screen_projection.h"
@@ -70,6 +71,18 @@ TEST(Picking, Car2PartsUnderThePointer) {
                          {"camera1", "maingear1"},
                          {"camera1", "idler"},
                          {"camera1", "crank"}});
+}
+
+TEST(Picking, ShowcaseSuspensionAndSteeringParts) {
+  test::Headless h;
+  setUpEngine(h.engine, ProgramOptions{});
+  ASSERT_TRUE(loadSceneFile(h.engine, CARMECH_CONTENT_DIR "/scenes/showcase.json"));
+  h.seconds(1);
+  expectPicks(h.engine, {{"Camera", "Coil spring FR"},
+                         {"Camera", "Steering wheel"},
+                         {"Camera", "Lower arm FL"},
+                         {"Camera", "Upright RR"},
+                         {"Camera", "Steering column"}});
 }
 
 // The chase camera sees the propeller shaft through the ghosted body; with the opaque
