@@ -46,20 +46,25 @@ def obj(oid, name, components, parent=None, position=None, rotation=None, scale=
     return oid
 
 
-def box(size, color, blend=None):
-    s = {"type": "Shape", "mesh": "Box", "size": size, "color": color}
+def box(size, color, blend=None, material="Paint"):
+    s = {"type": "Shape", "mesh": "Box", "material": material, "size": size, "color": color}
     if blend:
         s["blend"] = blend
     return s
 
 
-def cyl(radius, length, color, mesh="Cylinder", **extra):
-    s = {"type": "Shape", "mesh": mesh, "radius": radius, "length": length, "color": color}
+def cyl(radius, length, color, mesh="Cylinder", material="Steel", **extra):
+    s = {"type": "Shape", "mesh": mesh, "material": material, "radius": radius, "length": length, "color": color}
     s.update(extra)
     return s
 
 
+def ball(radius, color, material="Brass"):
+    return {"type": "Shape", "mesh": "Sphere", "material": material, "radius": radius, "color": color}
+
+
 STEEL = [0.62, 0.64, 0.68]
+BRASS = [0.78, 0.6, 0.3]
 DARK = [0.16, 0.16, 0.18]
 TYRE = [0.09, 0.09, 0.1]
 
@@ -118,7 +123,7 @@ def corner(car, key, sx, sz, steered, independent):
                 [{"type": "WorldPosFromWheelCollider", "WheelCollider": "#" + wheel, "SetPosition": True,
                   "SetRotation": True}], parent=car, position=hub_pos)
     # Ghosted tyre, so the hub, upright and joints behind it stay in view.
-    obj(f"{car}_tyre_{key}", f"Tyre {key}", [cyl(RADIUS, 0.21, TYRE + [0.55], mesh="Tyre", innerRadius=0.21,
+    obj(f"{car}_tyre_{key}", f"Tyre {key}", [cyl(RADIUS, 0.21, TYRE + [0.55], mesh="Tyre", material="Rubber", innerRadius=0.21,
                                                  blend="Transparent")],
         parent=model, rotation=[0, 90, 0])
     obj(f"{car}_rim_{key}", f"Rim {key}", [cyl(0.2, 0.04, [0.8, 0.8, 0.82], mesh="GearWheel", teeth=5,
@@ -128,17 +133,17 @@ def corner(car, key, sx, sz, steered, independent):
     hub = obj(f"{car}_hub_{key}", f"Hub {key}",
               [{"type": "WorldPosFromWheelCollider", "WheelCollider": "#" + wheel, "SetPosition": True}],
               parent=car, position=hub_pos)
-    comps = [box([0.07, 0.34, 0.1], [0.3, 0.5, 0.85])]
+    comps = [box([0.07, 0.34, 0.1], [0.3, 0.5, 0.85], material="CastIron")]
     if steered:
         comps.append({"type": "SetRotationBySteerAngle", "WheelCollider": "#" + wheel, "AxisRotate": 1})
     upright = obj(f"{car}_upright_{key}", f"Upright {key}", comps, parent=hub, position=[inward * 0.07, 0, 0])
-    obj(f"{car}_disc_{key}", f"Brake disc {key}", [cyl(0.17, 0.02, [0.45, 0.42, 0.4])], parent=hub,
+    obj(f"{car}_disc_{key}", f"Brake disc {key}", [cyl(0.17, 0.02, [0.45, 0.42, 0.4], material="CastIron")], parent=hub,
         position=[inward * 0.0, 0, 0], rotation=[0, 90, 0])
     joints = {}
     if independent:
         for j, y in (("upper", 0.15), ("lower", -0.15)):
             joints[j] = obj(f"{car}_{j}joint_{key}", f"{j.capitalize()} ball joint {key}",
-                            [{"type": "Shape", "mesh": "Sphere", "radius": 0.03, "color": DARK}],
+                            [ball(0.03, BRASS)],
                             parent=upright, position=[inward * 0.05, y, 0])
         hub_world_up = [hub_pos[0] + inward * 0.12, hub_pos[1] + 0.15, hub_pos[2]]
         hub_world_low = [hub_pos[0] + inward * 0.12, hub_pos[1] - 0.15, hub_pos[2]]
@@ -150,7 +155,7 @@ def corner(car, key, sx, sz, steered, independent):
              [0, 0, 0], [0.3, 0.03], [0.85, 0.55, 0.15], True)
         dz = 0.17  # ahead of the axle line, clear of the upper arm
         top = [sx * 0.42, 0.32, hub_pos[2] + dz]
-        mount = obj(f"{car}_springmount_{key}", f"Spring seat {key}", [box([0.1, 0.03, 0.1], DARK)], parent=hub,
+        mount = obj(f"{car}_springmount_{key}", f"Spring seat {key}", [box([0.1, 0.03, 0.1], DARK, material="Steel")], parent=hub,
                     position=[inward * 0.14, -0.1, dz])
         bottom = [hub_pos[0] + inward * 0.14, hub_pos[1] - 0.1, hub_pos[2] + dz]
         spring_between(f"{car}_spring_{key}", f"Coil spring {key}", car, top, bottom, mount, [0, 0, 0],
@@ -161,7 +166,7 @@ def corner(car, key, sx, sz, steered, independent):
             position=[top[0], top[1] + 0.03, top[2]])
     if steered:
         tip = obj(f"{car}_steerarm_{key}", f"Steering arm tip {key}",
-                  [{"type": "Shape", "mesh": "Sphere", "radius": 0.025, "color": DARK}], parent=upright,
+                  [ball(0.025, BRASS)], parent=upright,
                   position=[inward * 0.06, -0.04, -0.16])
         obj(f"{car}_steerarmbar_{key}", f"Steering arm {key}", [box([0.03, 0.03, 0.16], DARK)], parent=upright,
             position=[inward * 0.03, -0.04, -0.08])
@@ -183,7 +188,7 @@ def chassis(car, name, x, colour, rear_axle):
         position=[0, 0.42, 0])
     obj(f"{car}_cabin", "Cabin", [box([1.5, 0.5, 2.0], colour + [0.1], "Transparent")], parent=car,
         position=[0, 0.95, -0.2])
-    obj(f"{car}_seat", "Seat", [box([0.5, 0.12, 0.5], [0.25, 0.25, 0.3])], parent=car, position=[-0.38, 0.35, -0.3])
+    obj(f"{car}_seat", "Seat", [box([0.5, 0.12, 0.5], [0.25, 0.25, 0.3], material="Rubber")], parent=car, position=[-0.38, 0.35, -0.3])
 
     wheels = {}
     for key, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("RL", -1, -1), ("RR", 1, -1)):
@@ -198,7 +203,7 @@ def chassis(car, name, x, colour, rear_axle):
                 {"type": "MoveBySteerAngle", "WheelCollider": "#" + wheels["FL"][0],
                  "Direction": {"direction": 0, "vector3": [1, 0, 0]}, "Mulriplier": -0.0025}],
                parent=car, position=[0, HUB_Y - 0.04, rack_z], rotation=[0, 90, 0])
-    obj(f"{car}_rackhousing", "Rack housing", [cyl(0.04, 0.5, DARK)], parent=car,
+    obj(f"{car}_rackhousing", "Rack housing", [cyl(0.04, 0.5, DARK, material="CastIron")], parent=car,
         position=[0, HUB_Y - 0.04, rack_z], rotation=[0, 90, 0])
     for key, sx in (("FL", -1), ("FR", 1)):
         start = [sx * 0.39, HUB_Y - 0.04, rack_z]
@@ -213,7 +218,7 @@ def chassis(car, name, x, colour, rear_axle):
     column = obj(f"{car}_column", "Steering column", [cyl(0.02, 0.9, DARK)], parent=car,
                  position=[-0.38, 0.4, 0.75], rotation=[35, 0, 0])
     obj(f"{car}_steeringwheel", "Steering wheel",
-        [cyl(0.19, 0.03, [0.2, 0.2, 0.22], mesh="Tyre", innerRadius=0.16),
+        [cyl(0.19, 0.03, [0.2, 0.2, 0.22], mesh="Tyre", material="Rubber", innerRadius=0.16),
          {"type": "SetRotationBySteerAngle", "WheelCollider": "#" + wheels["FL"][0], "AxisRotate": 2,
           "SteerMultiplier": -12}],
         parent=car, position=[-0.38, 0.66, 0.38], rotation=[35, 0, 0])
@@ -225,26 +230,26 @@ def chassis(car, name, x, colour, rear_axle):
                      "RightWheelCollider": "#" + wheels["RR"][0], "LeftWheelView": f"#{car}_drum_RL",
                      "RightWheelView": f"#{car}_drum_RR", "AngleMiltiplier": 57.3}],
                    parent=car, position=[0, HUB_Y, -AXLE_Z])
-        obj(f"{car}_axletube", "Axle tube", [cyl(0.045, 1.3, [0.3, 0.3, 0.34])], parent=axle, rotation=[0, 90, 0])
-        obj(f"{car}_diff", "Differential", [{"type": "Shape", "mesh": "Sphere", "radius": 0.16, "color": DARK}],
+        obj(f"{car}_axletube", "Axle tube", [cyl(0.045, 1.3, [0.3, 0.3, 0.34], material="CastIron")], parent=axle, rotation=[0, 90, 0])
+        obj(f"{car}_diff", "Differential", [ball(0.16, DARK, material="CastIron")],
             parent=axle)
         for key, sx in (("RL", -1), ("RR", 1)):
             # The axle spins its wheel views about their own x: the drum mesh lies on a turned child.
             drum = obj(f"{car}_drum_{key}", f"Brake drum {key}", [], parent=axle,
                        position=[sx * (TRACK_X - 0.16), 0, 0])
             obj(f"{car}_drummesh_{key}", f"Brake drum {key} mesh",
-                [cyl(0.15, 0.08, [0.5, 0.45, 0.4], mesh="GearWheel", teeth=16, innerRadius=0.04)],
+                [cyl(0.15, 0.08, [0.5, 0.45, 0.4], mesh="GearWheel", material="CastIron", teeth=16, innerRadius=0.04)],
                 parent=drum, rotation=[0, 90, 0])
             top = [sx * 0.45, 0.3, -AXLE_Z]
             bottom = [sx * 0.45, HUB_Y + 0.05, -AXLE_Z]
-            seat = obj(f"{car}_axleseat_{key}", f"Spring seat {key}", [box([0.12, 0.03, 0.12], DARK)],
+            seat = obj(f"{car}_axleseat_{key}", f"Spring seat {key}", [box([0.12, 0.03, 0.12], DARK, material="Steel")],
                        parent=axle, position=[sx * 0.45, 0.05, 0])
             spring_between(f"{car}_spring_{key}", f"Coil spring {key}", car, top, bottom, seat, [0, 0, 0],
                            [0.9, 0.2, 0.15])
         shaft_target = axle
         shaft_end = [0, HUB_Y, -AXLE_Z + 0.15]
     else:
-        diff = obj(f"{car}_diffcase", "Differential", [box([0.3, 0.25, 0.3], DARK)], parent=car,
+        diff = obj(f"{car}_diffcase", "Differential", [box([0.3, 0.25, 0.3], DARK, material="CastIron")], parent=car,
                    position=[0, HUB_Y, -AXLE_Z])
         crown = obj(f"{car}_crown", "Crown wheel",
                     [cyl(0.11, 0.03, [0.8, 0.65, 0.3], mesh="GearWheel", teeth=24, innerRadius=0.03),
@@ -263,7 +268,7 @@ def chassis(car, name, x, colour, rear_axle):
          {"type": "SetRotationByRPM", "WheelCollider": "#" + wheels["RR"][0], "AxisRotate": 2,
           "RotationMultiplier": 20}],
         parent=car, position=[0, HUB_Y + 0.02, -0.2])
-    obj(f"{car}_gearbox", "Gearbox", [box([0.3, 0.28, 0.5], [0.4, 0.4, 0.45])], parent=car,
+    obj(f"{car}_gearbox", "Gearbox", [box([0.3, 0.28, 0.5], [0.4, 0.4, 0.45], material="CastIron")], parent=car,
         position=[0, HUB_Y + 0.05, 0.95 - 0.05])
     marker = obj(f"{car}_viewmarker", "View marker: rear", [], parent=car, position=[0, 0.0, -AXLE_Z])
 
@@ -281,7 +286,7 @@ def chassis(car, name, x, colour, rear_axle):
 
 
 def stand(cars):
-    obj("floor", "Floor", [box([30, 0.1, 30], [0.42, 0.44, 0.47]), {"type": "BoxCollider", "size": [30, 0.1, 30]}],
+    obj("floor", "Floor", [box([30, 0.1, 30], [0.42, 0.44, 0.47], material="Concrete"), {"type": "BoxCollider", "size": [30, 0.1, 30]}],
         position=[0, -0.05, 0])
     st = obj("stand", "Four-post stand", [{"type": "Animator", "controller": "four-post"},
                                           {"type": "InteractionStand", "Animator": "#stand", "RegimesCount": 4}],

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   cm::Engine engine;
   engine.log().setSink([](const cm::LogEntry& e) { std::cout << e.message << '\n'; });
   cm::setUpEngine(engine, options);
+  if (options.quality >= 0) engine.screen().setQualityLevel(options.quality);
   cm::desktop::DesktopOptions desk;
   desk.screenshotPath = options.screenshot;
   desk.screenshotFrames = options.screenshotFrames;

@@ -1,7 +1,6 @@
 #include "desktop/desktop_app.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
 #include <imgui/backends/imgui_impl_sdl.h>
 #include <imgui/imgui.h>
@@ -16,6 +15,7 @@
 #include "desktop/advert_overlay.h"
 #include "desktop/audio_output.h"
 #include "desktop/part_card.h"
+#include "desktop/render/gl.h"
 #include "desktop/renderer.h"
 #include "desktop/ui_overlay.h"
 #include "platform/input.h"
@@ -160,6 +160,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   if (!setup(engine)) code = 1;
   {
     Renderer renderer;
+    renderer.setOverlay([] { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); });
     AudioOutput audio;
     PartCardOverlay cards(engine);
     cards.inspector().showPowerPath = opt.showPowerPath;
@@ -198,7 +199,6 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       cards.draw(w, h);
       ImGui::Render();
       renderer.draw(engine, w, h);
-      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
       if (!opt.screenshotPath.empty() && ++frames >= opt.screenshotFrames) {
         if (!writeScreenshot(opt.screenshotPath, w, h)) {
           std::fprintf(stderr, "carmech: cannot write %s\n", opt.screenshotPath.c_str());

@@ -1,17 +1,17 @@
-// Draws every visible Shape of the scene from the active camera with one
-// lit shader: opaque shapes first, then transparent ones back to front. A
-// shape whose object holds a working mesh (a mesh a component deforms) is
-// drawn with that mesh, uploaded again whenever it changes. Particles are
-// drawn as small camera-facing quads.
+// Draws the scene from the active camera, one pass after another over a
+// small shared GL layer (src/desktop/render/): the key light's shadow map,
+// the opaque shapes, the sky, the transparent shapes as tinted glass back to
+// front, the particles, and then the overlay (the controls and instruments)
+// on the window at full resolution. The engine's quality level picks the
+// render scale, multisampling and shadow detail.
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
+#include <functional>
+#include <memory>
 
 #include "engine/engine.h"
-#include "platform/mesh.h"
-#include "platform/shape.h"
+#include "platform/ref.h"
+#include "platform/scene_object.h"
 
 namespace cm::desktop {
 
@@ -22,27 +22,20 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Draws one frame into the window's framebuffer (width × height pixels), overlay last.
   void draw(Engine& engine, int width, int height);
 
- private:
-  struct GpuMesh {
-    unsigned vao = 0, vbo = 0, ebo = 0;
-    int count = 0;          // indices
-    uint64_t revision = 0;  // of the working mesh last uploaded
-    bool seen = false;      // drawn this frame (working meshes only)
-  };
-  const GpuMesh& meshFor(const Shape& s);
-  const GpuMesh& workingMeshFor(const Mesh& m);
-  void releaseUnseenWorkingMeshes();
-  void drawParticles(Engine& engine, const float* viewProjection, Vec3 camRight, Vec3 camUp);
+  // Drawn over the finished scene, e.g. Dear ImGui's draw data.
+  void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+  // Tints and outlines an object and its children (a picked part); an empty reference clears it.
+  void setHighlight(Ref<SceneObject> object, Color tint = {1.0f, 0.75f, 0.2f, 0.6f});
 
-  unsigned program_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLight_ = -1;
-  std::map<std::string, GpuMesh> meshes_;
-  std::map<uint64_t, GpuMesh> workingMeshes_;  // by mesh id
-  unsigned particleProgram_ = 0, particleVao_ = 0, particleVbo_ = 0;
-  int uParticleVp_ = -1;
-  std::vector<float> particleVertices_;
+ private:
+  struct Passes;
+  std::unique_ptr<Passes> passes_;
+  std::function<void()> overlay_;
+  Ref<SceneObject> highlight_;
+  Color highlightTint_;
 };
 
 }  // namespace cm::desktop

@@ -29,6 +29,7 @@ std::string usageText() {
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
          "  --pick X,Y                window: tap the 3D view at pixel X,Y (half-way to the screenshot)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
+         "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
          "  --version                 print the version\n"
          "  --help                    print this text\n";
@@ -144,6 +145,14 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.pick = true;
     } else if (a == "--power-path") {
       o.powerPath = true;
+    } else if (a == "--quality") {
+      std::string v;
+      if (!value(v)) return false;
+      if (v != "0" && v != "1" && v != "2") {
+        error = "--quality needs 0, 1 or 2, not '" + v + "'";
+        return false;
+      }
+      o.quality = v[0] - '0';
     } else if (a == "--dt") {
       if (!seconds(o.dt)) return false;
     } else {

@@ -13,6 +13,12 @@ std::span<const EnumName> enumNames(Shape::Blend) {
   return names;
 }
 
+std::span<const EnumName> enumNames(Shape::Material) {
+  static constexpr EnumName names[] = {{0, "Default"},  {1, "Paint"}, {2, "Rubber"},  {3, "Steel"},
+                                       {4, "CastIron"}, {5, "Brass"}, {6, "Asphalt"}, {7, "Concrete"}};
+  return names;
+}
+
 void Shape::describe(TypeBuilder<Shape>& t) {
   t.field("mesh", &Shape::mesh);
   t.field("size", &Shape::size);
@@ -24,6 +30,7 @@ void Shape::describe(TypeBuilder<Shape>& t) {
   t.field("wireRadius", &Shape::wireRadius);
   t.field("color", &Shape::color);
   t.field("blend", &Shape::blend);
+  t.field("material", &Shape::material);
   t.field("lookGroup", &Shape::lookGroup);
   t.field("visible", &Shape::visible);
 }

@@ -1,5 +1,9 @@
-// The looks of a scene object: a procedural mesh with its dimensions and a
-// material. The desktop renderer draws these; headless they are data only.
+// The looks of a scene object: a procedural mesh with its dimensions, a
+// colour and a material. The material names what the part is made of (paint,
+// rubber, steel, cast iron, brass, the ground's asphalt or the hall's
+// concrete); the renderer turns it into roughness, metalness and a surface
+// pattern, the colour tints it. The desktop renderer draws these; headless
+// they are data only.
 #pragma once
 
 #include <string>
@@ -13,6 +17,16 @@ class Shape : public Component {
  public:
   enum class Mesh { Box = 0, Cylinder = 1, GearWheel = 2, CoilSpring = 3, Tyre = 4, Sphere = 5 };
   enum class Blend { Opaque = 0, Transparent = 1 };
+  enum class Material {
+    Default = 0,
+    Paint = 1,
+    Rubber = 2,
+    Steel = 3,
+    CastIron = 4,
+    Brass = 5,
+    Asphalt = 6,
+    Concrete = 7
+  };
 
   Mesh mesh = Mesh::Box;
   // Box: full extents. Round meshes lie along local z with the radius and length below.
@@ -25,6 +39,7 @@ class Shape : public Component {
   float wireRadius = 0.02f;  // coil spring
   Color color;
   Blend blend = Blend::Opaque;
+  Material material = Material::Default;
   // Groups shapes whose look the driving level switches together ("body").
   std::string lookGroup;
   bool visible = true;
@@ -35,5 +50,6 @@ class Shape : public Component {
 // Scene files name meshes and blend modes ("GearWheel", "Transparent") or give their integers.
 std::span<const EnumName> enumNames(Shape::Mesh);
 std::span<const EnumName> enumNames(Shape::Blend);
+std::span<const EnumName> enumNames(Shape::Material);
 
 }  // namespace cm

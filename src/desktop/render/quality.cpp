@@ -1,0 +1,11 @@
+#include "desktop/render/quality.h"
+
+namespace cm::desktop {
+
+RenderQuality renderQuality(int level) {
+  if (level <= 0) return {0.75f, 0, 0, 0};
+  if (level == 1) return {1.0f, 0, 1024, 1};
+  return {1.0f, 4, 2048, 4};
+}
+
+}  // namespace cm::desktop

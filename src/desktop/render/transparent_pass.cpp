@@ -1,0 +1,41 @@
+#include "desktop/render/transparent_pass.h"
+
+#include <algorithm>
+
+#include "desktop/render/gl.h"
+
+namespace cm::desktop {
+
+Color transmission(Color c) {
+  const float a = std::clamp(c.a, 0.0f, 1.0f);
+  return {1 - a * (1 - c.r), 1 - a * (1 - c.g), 1 - a * (1 - c.b), 1};
+}
+
+void TransparentPass::render(const FrameView& frame, const ShadowPass& shadows, int shadowTaps,
+                             MeshCache& meshes, const SurfacePatterns& patterns) {
+  if (frame.transparent.empty() || !shader_.begin(frame, shadows, shadowTaps, true)) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  // result = reflected light + behind × transmission colour (a constant per shape).
+  glBlendFunc(GL_ONE, GL_CONSTANT_COLOR);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  // Only the sides facing the viewer: a closed shell tints what is inside it once,
+  // not once per wall. The procedural meshes wind their outer sides so that they
+  // read clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  for (const DrawItem& item : frame.transparent) {
+    const Color t = transmission(item.shape->color);
+    glBlendColor(t.r, t.g, t.b, 1);
+    shader_.draw(item, meshes, patterns);
+  }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace cm::desktop
