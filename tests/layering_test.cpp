@@ -1,0 +1,48 @@
+// The layers stay one-way: components see the engine only through platform/,
+// so that they run on any host; the runtime never reaches into a component or
+// the front end. A stray include compiles fine, so this reads the sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace cm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = fs::path(CARMECH_CONTENT_DIR).parent_path() / "src";
+
+TEST(Layering, EachLayerIncludesOnlyWhatItMayDependOn) {
+  const std::set<std::string> components = {"drivetrain", "feedback", "rig", "showcase", "app", "ads"};
+  auto allowed = [&](const std::string& layer, const std::string& root) {
+    if (root == "platform") return true;
+    if (layer == "platform") return false;
+    if (layer == "engine") return root == "engine";
+    return components.count(root) > 0;  // a component may hold references to other components
+  };
+  const std::regex include(R"(^\s*#\s*include\s+"([^/"]+)/)");
+  int checked = 0;
+  for (const std::string layer :
+       {"platform", "engine", "drivetrain", "feedback", "rig", "showcase", "app", "ads"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / layer)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n) {
+        std::smatch m;
+        if (std::regex_search(line, m, include)) {
+          EXPECT_TRUE(allowed(layer, m[1])) << entry.path().string() << ":" << n << ": " << line;
+        }
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+}  // namespace
+}  // namespace cm
