@@ -7,6 +7,11 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config git libgtest-dev libbenchmark-dev libbullet-dev)
 # The desktop front end, and Xvfb with Mesa so its screenshot test runs without a display.
 packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth)
+# The browser build (emscripten; dpkg-dev unpacks the library sources it
+# compiles) and its tests in headless Chromium, driven from Node.
+packages+=(emscripten dpkg-dev chromium nodejs)
+# npm comes with some nodejs builds and conflicts with them.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

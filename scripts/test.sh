@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs the whole test suite.
+# Installs what is needed, builds and runs the whole test suite, then builds
+# the browser version and runs its tests (the same scenarios under Node as
+# natively, and the page in headless Chromium).
 # In CI (CI=true) warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,3 +11,8 @@ preset=default
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset"
+
+native_dir=build
+[ "$preset" = ci ] && native_dir=build-ci
+./scripts/build-web.sh -DCARMECH_NATIVE="$PWD/$native_dir/carmech"
+ctest --preset web

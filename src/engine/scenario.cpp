@@ -245,9 +245,11 @@ bool readScenario(const std::string& path, Scenario& s, std::string& error) {
     Value doc = parseJson(textIn);
     if (!doc.isObject()) throw ScenarioError{"a scenario is an object", doc.pos};
     static const char* keys[] = {"scene", "settings", "duration", "dt", "steps", "telemetry", "comment"};
-    for (const auto& [k, v] : doc.members())
-      if (std::none_of(std::begin(keys), std::end(keys), [&](const char* key) { return k == key; }))
+    for (const auto& [k, v] : doc.members()) {
+      const std::string& name = k;  // clang before 16 cannot capture a structured binding
+      if (std::none_of(std::begin(keys), std::end(keys), [&](const char* key) { return name == key; }))
         throw ScenarioError{"unknown member '" + k + "'", v.pos};
+    }
     s.scene = files::join(files::directoryOf(path), need(doc, "scene", Value::Kind::String).asString());
     if (const Value* st = doc.find("settings")) {
       if (!st->isObject()) throw ScenarioError{"\"settings\" must be an object of integers", st->pos};

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Plays each scenario with the native program and with the wasm build under
+# Node and requires the same telemetry file and the same printed summary.
+# usage: same_telemetry.sh NATIVE_CARMECH CARMECH_NODE_JS OUT_DIR SCENARIO...
+set -euo pipefail
+native=$1 wasm=$2 out=$3
+shift 3
+mkdir -p "$out"
+status=0
+for scenario in "$@"; do
+  name=$(basename "$scenario" .json) same=1
+  "$native" --headless --scenario "$scenario" --telemetry "$out/$name.native.csv" >"$out/$name.native.txt"
+  node --no-experimental-fetch "$wasm" --headless --scenario "$scenario" --telemetry "$out/$name.wasm.csv" \
+    >"$out/$name.wasm.txt"
+  for kind in csv txt; do
+    if ! cmp -s "$out/$name.native.$kind" "$out/$name.wasm.$kind"; then
+      echo "$name: the wasm build's $kind differs from the native one:"
+      diff "$out/$name.native.$kind" "$out/$name.wasm.$kind" | head -20
+      same=0 status=1
+    fi
+  done
+  [ $same -eq 1 ] && echo "$name: same telemetry ($(wc -l <"$out/$name.wasm.csv") rows) and summary"
+done
+exit $status
