@@ -8,9 +8,9 @@
 // powers of two.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -152,7 +152,11 @@ float decay(float t, float tau) {
   const float position = (x - static_cast<float>(whole)) * 1024;
   const int i = static_cast<int>(position);
   const float fraction = halvings[i] + (halvings[i + 1] - halvings[i]) * (position - static_cast<float>(i));
-  return fraction * std::bit_cast<float>(static_cast<uint32_t>(127 - whole) << 23);
+  // 2^-whole from its exponent bits (memcpy: emscripten's libc++ has no std::bit_cast).
+  const uint32_t bits = static_cast<uint32_t>(127 - whole) << 23;
+  float scale;
+  std::memcpy(&scale, &bits, sizeof scale);
+  return fraction * scale;
 }
 
 void normalise(std::vector<float>& v, float peak) {
