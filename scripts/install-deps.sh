@@ -5,6 +5,8 @@ set -euo pipefail
 
 # Build, tests and benchmarks; physics.
 packages=(g++ cmake make pkg-config git libgtest-dev libbenchmark-dev libbullet-dev)
+# Clang with its sanitizer and libFuzzer runtimes, for the asan preset and the fuzz targets.
+packages+=(clang libclang-rt-dev)
 # The desktop front end, and Xvfb with Mesa so its screenshot test runs without a display.
 packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth)
 # The browser build (emscripten; dpkg-dev unpacks the library sources it

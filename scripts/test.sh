@@ -16,3 +16,10 @@ native_dir=build
 [ "$preset" = ci ] && native_dir=build-ci
 ./scripts/build-web.sh -DCARMECH_NATIVE="$PWD/$native_dir/carmech"
 ctest --preset web
+
+# The loaders under AddressSanitizer and UndefinedBehaviorSanitizer (float
+# casts included): the tests that feed bad input, then each fuzz target briefly.
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$(nproc)"
+./build-asan/carmech_tests --gtest_brief=1 --gtest_filter='BadInput.*:FileIo.*:Json.*:SceneFileTest.*:SceneRegistryTest.*:SettingsFileTest.*:Program.*:Scenario.*:MissingReferenceTest.*:Mixer.*:*Refuse*:*Bad*:*Missing*:*Broken*:*Corrupt*'
+./scripts/fuzz.sh 10

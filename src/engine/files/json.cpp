@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <unordered_set>
 
 namespace cm {
@@ -281,15 +282,19 @@ void writeString(std::string& out, const std::string& s) {
 void writeNumber(std::string& out, double d) {
   char buf[32];
   // Shortest text that reads back as the same 32-bit float when the value is one.
-  float f = static_cast<float>(d);
-  if (static_cast<double>(f) == d) {
+  // A whole number keeps its exact value, though: integer fields read it as
+  // a double (2147483648 is a float, and "2.147484e+09" is its shortest float text).
+  const bool fitsFloat = std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+  const float f = fitsFloat ? static_cast<float>(d) : 0.0f;
+  bool exact = !fitsFloat || static_cast<double>(f) != d;
+  if (!exact) {
     for (int prec = 6; prec <= 9; ++prec) {
       std::snprintf(buf, sizeof buf, "%.*g", prec, d);
       if (std::strtof(buf, nullptr) == f) break;
     }
-  } else {
-    std::snprintf(buf, sizeof buf, "%.17g", d);
+    exact = d == std::floor(d) && std::strtod(buf, nullptr) != d;
   }
+  if (exact) std::snprintf(buf, sizeof buf, "%.17g", d);
   out += buf;
 }
 

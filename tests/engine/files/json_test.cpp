@@ -56,6 +56,12 @@ TEST(Json, ValuesCarryPositionsAndWrittenTextReadsBackTheSame) {
   EXPECT_EQ(writeJson(parseJson(written)), written);
   // A 32-bit float is written in its shortest form that reads back as the same float.
   EXPECT_NE(writeJson(Value::number(static_cast<double>(0.1f))).find("0.1\n"), std::string::npos);
+  // Whole numbers that are floats too keep their exact value (found by the JSON fuzz target):
+  // the shortest float text of 2^31 is "2.147484e+09", which an integer field reads as 2147484000.
+  for (double whole : {2147483648.0, 123456792.0, -16777216.0, 1e6}) {
+    SCOPED_TRACE(whole);
+    EXPECT_EQ(parseJson(writeJson(Value::number(whole))).asNumber(), whole);
+  }
 }
 
 }  // namespace
