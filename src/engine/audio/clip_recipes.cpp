@@ -4,8 +4,8 @@
 // A scene with a car builds every clip while it loads, some 8 seconds of
 // sound, so the sample loop is kept cheap: generators are inlined into it
 // (no call through a function object per sample), sines come from a table,
-// a series of harmonics from a table of its own, and decays from a table of
-// powers of two.
+// a series of harmonics from a table of its own, and decays as running
+// products.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -136,28 +136,34 @@ float squared(float x) {
   return x * x;
 }
 
-// exp(−t / tau), 0 before t = 0: as 2 to the power −t / (tau ln 2), the
-// fraction of the power from a table, the whole part put into the exponent
-// bits directly; within 1e-7 of the library's exponential.
 float decay(float t, float tau) {
-  if (t < 0) return 0;
-  static const auto halvings = [] {
-    std::array<float, 1025> v{};
-    for (int i = 0; i <= 1024; ++i) v[i] = static_cast<float>(std::exp2(-i / 1024.0));
-    return v;
-  }();
-  const float x = t / tau * std::numbers::log2e_v<float>;
-  if (!(x < 126)) return 0;  // below the smallest normal float: silence
-  const int whole = static_cast<int>(x);
-  const float position = (x - static_cast<float>(whole)) * 1024;
-  const int i = static_cast<int>(position);
-  const float fraction = halvings[i] + (halvings[i + 1] - halvings[i]) * (position - static_cast<float>(i));
-  // 2^-whole from its exponent bits (memcpy: emscripten's libc++ has no std::bit_cast).
-  const uint32_t bits = static_cast<uint32_t>(127 - whole) << 23;
-  float scale;
-  std::memcpy(&scale, &bits, sizeof scale);
-  return fraction * scale;
+  return t < 0 ? 0 : std::exp(-t / tau);
 }
+
+// exp(−(t − onset) / tau) at t = 0, 1/rate, 2/rate, …, one sample a call, and
+// 0 before the onset: a running product in double, one multiply a sample.
+class Decay {
+ public:
+  explicit Decay(float tau, float onset = 0)
+      : tau_(tau), onset_(onset), step_(std::exp(-1.0 / (static_cast<double>(kRate) * tau))) {}
+  float next() {
+    if (!started_) {
+      const float t = static_cast<float>(sample_++) / kRate;
+      if (t - onset_ < 0) return 0;
+      started_ = true;
+      value_ = std::exp(-static_cast<double>(t - onset_) / tau_);
+    }
+    const float v = static_cast<float>(value_);
+    value_ *= step_;
+    return v;
+  }
+
+ private:
+  float tau_, onset_;
+  double step_, value_ = 0;
+  int sample_ = 0;
+  bool started_ = false;
+};
 
 void normalise(std::vector<float>& v, float peak) {
   float m = 0;
@@ -232,11 +238,15 @@ Clip starterWhine() {
 }
 
 Clip shiftClick() {
+  Decay click(0.002f);
+  Decay ring1(0.015f);
+  Decay ring2(0.01f);
+  Decay ring3(0.03f);
   const WaveTable& sine = sineTable();
   Noise noise(37);
   return oneShot("shift", 0.12f, 0.7f, 0.0005f, 0.005f, [=, &sine](int, float t) mutable {
-    return 0.8f * noise.next() * decay(t, 0.002f) + 0.5f * sine(kTwoPi * 1800 * t) * decay(t, 0.015f) +
-           0.3f * sine(kTwoPi * 3100 * t) * decay(t, 0.01f) + 0.3f * sine(kTwoPi * 320 * t) * decay(t, 0.03f);
+    return 0.8f * noise.next() * click.next() + 0.5f * sine(kTwoPi * 1800 * t) * ring1.next() +
+           0.3f * sine(kTwoPi * 3100 * t) * ring2.next() + 0.3f * sine(kTwoPi * 320 * t) * ring3.next();
   });
 }
 
@@ -280,38 +290,48 @@ Clip tyreSkid() {
 }
 
 Clip backfireCrack() {
+  Decay crackFade(0.012f);
+  Decay boomFall(0.03f);
+  Decay thumpFade(0.06f);
+  Decay popFade(0.008f, 0.07f);
   const WaveTable& sine = sineTable();
   Noise noise(79);
   Phase boom;
-  return oneShot("backfire", 0.35f, 0.85f, 0.0003f, 0.01f, [=, &sine](int, float t) mutable {
+  return oneShot("backfire", 0.35f, 0.85f, 0.0003f, 0.01f, [=, &sine](int, float) mutable {
     const float n = noise.next();
-    const float crack = n * decay(t, 0.012f);
-    const float thump = sine(boom.advance(40 + 50 * decay(t, 0.03f))) * decay(t, 0.06f);
-    const float pop = 0.4f * n * decay(t - 0.07f, 0.008f);
+    const float crack = n * crackFade.next();
+    const float thump = sine(boom.advance(40 + 50 * boomFall.next())) * thumpFade.next();
+    const float pop = 0.4f * n * popFade.next();
     return crack + 0.8f * thump + pop;
   });
 }
 
 Clip engineRunDown() {
+  Decay slowing(0.5f);
+  Decay clunkFade(0.04f, 1.2f);
+  Decay fade(0.6f);
   const WaveTable& sine = sineTable();
   Phase crank;
   const WaveTable series = harmonics({1.0f, 0.5f, 0.35f, 0.2f, 0.12f, 0.08f});
   return oneShot("engineoff", 1.6f, 0.6f, 0.005f, 0.05f, [=, &sine, &series](int, float t) mutable {
-    const float p = crank.advance(8 + 52 * decay(t, 0.5f));
+    const float p = crank.advance(8 + 52 * slowing.next());
     const float tone = series(p) + 0.2f * sine(p / 2);
-    const float clunk = 0.3f * sine(kTwoPi * 200 * t) * decay(t - 1.2f, 0.04f);
-    return tone * decay(t, 0.6f) + clunk;
+    const float clunk = 0.3f * sine(kTwoPi * 200 * t) * clunkFade.next();
+    return tone * fade.next() + clunk;
   });
 }
 
 Clip starterRunOut() {
+  Decay slowing(0.35f);
+  Decay fade(0.3f);
+  Decay clatterFade(0.2f);
   Noise noise(97);
   BandPass clatter(1800, 3);
   Phase motor;
   const WaveTable series = harmonics({1.0f, 0.5f, 0.3f});
-  return oneShot("starterrunout", 0.9f, 0.45f, 0.005f, 0.05f, [=, &series](int, float t) mutable {
-    const float p = motor.advance(20 + 160 * decay(t, 0.35f));
-    return series(p) * decay(t, 0.3f) + 0.3f * clatter.process(noise.next()) * decay(t, 0.2f);
+  return oneShot("starterrunout", 0.9f, 0.45f, 0.005f, 0.05f, [=, &series](int, float) mutable {
+    const float p = motor.advance(20 + 160 * slowing.next());
+    return series(p) * fade.next() + 0.3f * clatter.process(noise.next()) * clatterFade.next();
   });
 }
 
