@@ -80,7 +80,17 @@ namespace cm {
 
 // The Bullet objects of one physics world.
 struct BulletParts {
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools (4096 contact manifolds and as many collision
+  // algorithms) are written through when a world is made, some 4 MB, which
+  // dominated a scene's start; a car scene uses a few dozen, and Bullet
+  // takes any beyond the pool from the heap.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
