@@ -164,6 +164,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     AudioOutput audio;
     PartCardOverlay cards(engine);
     cards.inspector().showPowerPath = opt.showPowerPath;
+    renderer.setTint([&cards](const SceneObject& o) { return cards.tintFor(o); });
     WindowMode windowMode{opt.width, opt.height, false};
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;

@@ -2,6 +2,7 @@
 
 #include <imgui/imgui.h>
 
+#include "engine/inspector/picking.h"
 #include "engine/inspector/power_path.h"
 #include "platform/part_info.h"
 
@@ -85,9 +86,18 @@ bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool o
   }
 }
 
-std::vector<Ref<SceneObject>> PartCardOverlay::lit() const {
-  if (!inspector_.showPowerPath) return {};
-  return powerPath(engine_.scene());
+void PartCardOverlay::update() {
+  inspector_.update();
+  lit_.clear();
+  if (inspector_.showPowerPath)
+    for (const Ref<SceneObject>& part : powerPath(engine_.scene())) lit_.insert(part.tryGet());
+}
+
+Color PartCardOverlay::tintFor(const SceneObject& object) const {
+  const SceneObject* part = owningPart(object);
+  if (!part) return {0, 0, 0, 0};
+  if (part == inspector_.picked().tryGet()) return kPickedTint;
+  return lit_.count(part) ? kPowerTint : Color{0, 0, 0, 0};
 }
 
 void PartCardOverlay::draw(int width, int height) {

@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include <optional>
-#include <vector>
+#include <unordered_set>
 
 #include "engine/engine.h"
 #include "engine/inspector/inspector.h"
@@ -23,23 +23,26 @@ class PartCardOverlay {
   // Whether the scene's input must not see this event (a press that may still
   // be a tap). A press that turns into a drag is pushed again as a new event.
   bool holdBack(const SDL_Event& e, int width, int height, bool overControls);
-  // After each engine frame.
-  void update() { inspector_.update(); }
+  // After each engine frame: the card's values and the lit power path.
+  void update();
   // Inside the ImGui frame: picks for a finished tap, draws the toggle and the card.
   void draw(int width, int height);
   // A tap as the player would make it (the program's --pick, for screenshots).
   void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
 
   Inspector& inspector() { return inspector_; }
-  // What the renderer marks: the picked part, and the parts on the power path while it is lit.
-  Ref<SceneObject> outlined() const { return inspector_.picked(); }
-  std::vector<Ref<SceneObject>> lit() const;
+  // The renderer's tint for a shape's object: the picked part outlined, the
+  // parts on the power path lit while the toggle is on, else none.
+  Color tintFor(const SceneObject& object) const;
+  static constexpr Color kPickedTint{0.35f, 0.85f, 1.0f, 0.8f};
+  static constexpr Color kPowerTint{1.0f, 0.6f, 0.1f, 0.6f};
 
  private:
   Engine& engine_;
   Inspector inspector_;
   TapGesture gesture_;
   std::optional<TapGesture::Tap> pendingTap_;
+  std::unordered_set<const SceneObject*> lit_;
 };
 
 }  // namespace cm::desktop

@@ -30,16 +30,11 @@ Renderer::Renderer() : passes_(std::make_unique<Passes>()) {}
 
 Renderer::~Renderer() = default;
 
-void Renderer::setHighlight(Ref<SceneObject> object, Color tint) {
-  highlight_ = std::move(object);
-  highlightTint_ = tint;
-}
-
 void Renderer::draw(Engine& engine, int width, int height) {
   Passes& p = *passes_;
   const RenderQuality q = renderQuality(engine.screen().qualityLevel);
   const float aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
-  const FrameView frame = gatherFrame(engine, aspect, highlight_, highlightTint_);
+  const FrameView frame = gatherFrame(engine, aspect, tint_);
 
   p.shadows.render(frame, p.meshes, q.shadowSize);
   p.target.begin(width, height, q.renderScale, q.samples);

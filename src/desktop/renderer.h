@@ -27,15 +27,16 @@ class Renderer {
 
   // Drawn over the finished scene, e.g. Dear ImGui's draw data.
   void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
-  // Tints and outlines an object and its children (a picked part); an empty reference clears it.
-  void setHighlight(Ref<SceneObject> object, Color tint = {1.0f, 0.75f, 0.2f, 0.6f});
+  // Tints and outlines shapes by the colour this gives for a shape's object
+  // (alpha is the strength, 0 none): a picked part, the parts on a lit path.
+  using TintFor = std::function<Color(const SceneObject&)>;
+  void setTint(TintFor tint) { tint_ = std::move(tint); }
 
  private:
   struct Passes;
   std::unique_ptr<Passes> passes_;
   std::function<void()> overlay_;
-  Ref<SceneObject> highlight_;
-  Color highlightTint_;
+  TintFor tint_;
 };
 
 }  // namespace cm::desktop

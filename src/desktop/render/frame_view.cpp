@@ -30,15 +30,9 @@ Lighting lightingFor(Color bg, float farClip) {
   return l;
 }
 
-bool under(const SceneObject& o, const SceneObject* picked) {
-  for (const Node* n = &o.node(); n; n = n->parent())
-    if (&n->object() == picked) return true;
-  return false;
-}
-
 }  // namespace
 
-FrameView gatherFrame(Engine& engine, float aspect, const Ref<SceneObject>& highlight, Color highlightTint) {
+FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(const SceneObject&)>& tintFor) {
   Camera* cam = nullptr;
   for (const auto& o : engine.scene().objects())
     if (o->alive() && o->activeInHierarchy())
@@ -52,9 +46,7 @@ FrameView gatherFrame(Engine& engine, float aspect, const Ref<SceneObject>& high
   f.viewProj = perspective(cam ? cam->fieldOfView : 60.0f, aspect, f.nearClip, f.farClip) *
                viewFrom(f.cameraPosition, f.cameraRotation);
   f.light = lightingFor(cam ? cam->background : Color{0.55f, 0.65f, 0.75f, 1}, f.farClip);
-  f.highlightTint = highlightTint;
 
-  const SceneObject* picked = highlight.tryGet();
   const Vec3 forward = f.cameraRotation * Vec3::forward();
   for (const auto& o : engine.scene().objects()) {
     if (!o->alive() || !o->activeInHierarchy()) continue;
@@ -68,7 +60,7 @@ FrameView gatherFrame(Engine& engine, float aspect, const Ref<SceneObject>& high
       normalMatrix(n.rotation(), n.lossyScale(), item.normalMatrix);
       item.look = materialLook(s->material);
       item.depth = dot(n.position() - f.cameraPosition, forward);
-      item.highlight = picked && under(*o, picked);
+      if (tintFor) item.highlight = tintFor(*o);
       (s->blend == Shape::Blend::Transparent || s->color.a < 1 ? f.transparent : f.opaque).push_back(item);
     }
   }

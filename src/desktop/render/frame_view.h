@@ -3,6 +3,7 @@
 // opaque ones and transparent ones sorted back to front.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "desktop/render/mat4.h"
@@ -18,8 +19,8 @@ struct DrawItem {
   Mat4 model;
   float normalMatrix[9];
   MaterialLook look;
-  float depth = 0;         // along the view direction, m
-  bool highlight = false;  // the picked object or one of its children
+  float depth = 0;              // along the view direction, m
+  Color highlight{0, 0, 0, 0};  // tint and strength (a picked part, a lit path); alpha 0 none
 };
 
 struct Lighting {
@@ -36,12 +37,11 @@ struct FrameView {
   Mat4 viewProj;
   Lighting light;
   std::vector<DrawItem> opaque, transparent;
-  Color highlightTint;
 };
 
 // The active camera with the highest depth (a default view when there is
-// none) and every visible shape of the scene. `highlight` names an object
-// whose shapes, its children's included, are drawn tinted.
-FrameView gatherFrame(Engine& engine, float aspect, const Ref<SceneObject>& highlight, Color highlightTint);
+// none) and every visible shape of the scene, each tinted by the colour
+// `tintFor` (when set) gives for its object.
+FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(const SceneObject&)>& tintFor);
 
 }  // namespace cm::desktop

@@ -68,7 +68,6 @@ bool SurfaceShader::begin(const FrameView& f, const ShadowPass& shadows, int tap
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadows.active() ? shadows.texture() : 0);
   glActiveTexture(GL_TEXTURE0 + kPatternUnit);
-  highlightTint_ = f.highlightTint;
   return true;
 }
 
@@ -85,8 +84,8 @@ void SurfaceShader::draw(const DrawItem& item, MeshCache& meshes, const SurfaceP
     glBindTexture(GL_TEXTURE_2D, patterns.texture(look.pattern));
     glUniform1f(v.patternScale, look.patternScale);
   }
-  const Color h = highlightTint_;
-  glUniform4f(v.highlight, h.r, h.g, h.b, item.highlight ? h.a : 0.0f);
+  const Color h = item.highlight;
+  glUniform4f(v.highlight, h.r, h.g, h.b, h.a);
   drawMesh(meshes.meshFor(s));
 }
 

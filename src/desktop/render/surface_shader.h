@@ -34,7 +34,6 @@ class SurfaceShader {
 
   std::map<std::pair<int, bool>, Variant> variants_;
   Variant* current_ = nullptr;
-  Color highlightTint_;
 };
 
 }  // namespace cm::desktop

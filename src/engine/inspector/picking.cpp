@@ -86,15 +86,14 @@ bool isTransparent(const Shape& s) {
   return s.blend == Shape::Blend::Transparent || s.color.a < 1;
 }
 
-// The part a shape's object belongs to: itself or its nearest ancestor with a PartInfo.
-SceneObject* partOwning(SceneObject& obj) {
-  for (Node* n = &obj.node(); n; n = n->parent())
+}  // namespace
+
+SceneObject* owningPart(const SceneObject& object) {
+  for (const Node* n = &object.node(); n; n = n->parent())
     if (const PartInfo* info = n->object().findComponent<PartInfo>(); info && info->enabled())
       return &n->object();
   return nullptr;
 }
-
-}  // namespace
 
 const Camera* activeCamera(const Scene& scene) {
   const Camera* cam = nullptr;
@@ -164,7 +163,7 @@ Ref<SceneObject> pickPart(const Scene& scene, const Ray& ray) {
       if (!s || !c->alive() || !s->enabled() || !s->visible) continue;
       const std::optional<float> t = hitDistance(ray, *s);
       if (!t) continue;
-      SceneObject* part = partOwning(*o);
+      SceneObject* part = owningPart(*o);
       if (part)
         (isTransparent(*s) ? transparent : opaque).consider(*t, part);
       else if (!isTransparent(*s))

@@ -37,6 +37,10 @@ Ray screenRay(const View& view, float x, float y, int width, int height);
 // misses. A ray starting inside reports 0.
 std::optional<float> hitDistance(const Ray& ray, const Shape& shape);
 
+// The part a shape's object belongs to: the object itself or its nearest
+// ancestor with an enabled PartInfo; null for shapes of no part.
+SceneObject* owningPart(const SceneObject& object);
+
 // The part (the nearest object at or above a shape that carries a PartInfo)
 // under the ray. Opaque shapes of no part hide what lies behind them;
 // transparent ones (bodies, casings, ghosted tyres) are looked through; an

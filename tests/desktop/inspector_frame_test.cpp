@@ -1,0 +1,72 @@
+// The inspector on screen, in pixels: the real program draws a part in front
+// of a fixed camera with and without a tap on it; the tapped part is drawn
+// tinted and its card opens at the top right.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Shot {
+  std::vector<unsigned char> px;
+  bool ok() const { return px.size() == static_cast<size_t>(kWidth) * kHeight * 4; }
+  // Mean of one channel (0 red, 1 green, 2 blue) over a square around (x, y).
+  float mean(int x, int y, int channel, int r = 6) const {
+    float s = 0;
+    for (int j = y - r; j <= y + r; ++j)
+      for (int i = x - r; i <= x + r; ++i)
+        s += px[(static_cast<size_t>(j) * kWidth + i) * 4 + channel] / 255.0f;
+    return s / static_cast<float>((2 * r + 1) * (2 * r + 1));
+  }
+};
+
+Shot render(const std::string& extra) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("carmech_inspector_" + std::to_string(::getpid()) + (extra.empty() ? "_plain" : "_pick"));
+  std::filesystem::create_directories(dir);
+  // A grey box part 5 m in front of the camera, filling the screen's middle.
+  std::ofstream(dir / "scene.json") << R"({"objects": [
+    {"name": "camera", "position": [0, 0, -5], "components": [{"type": "Camera", "fieldOfView": 50}]},
+    {"name": "widget", "components": [{"type": "Shape", "mesh": "Box", "size": [1.5, 1.5, 1.5],
+      "color": [0.5, 0.5, 0.5]}, {"type": "PartInfo", "title": "Widget",
+      "explanation": "A grey box that stands for a part of the car."}]}]})";
+  const std::string png = (dir / "shot.png").string();
+  const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
+                          " --scene " + (dir / "scene.json").string() + " " + extra + " --screenshot " + png +
+                          " --screenshot-frames 8 --settings " + (dir / "settings.json").string() + " > " +
+                          (dir / "log.txt").string() + " 2>&1";
+  Shot s;
+  if (std::system(cmd.c_str()) == 0) {
+    int w = 0, h = 0, n = 0;
+    if (unsigned char* data = stbi_load(png.c_str(), &w, &h, &n, 4)) {
+      if (w == kWidth && h == kHeight) s.px.assign(data, data + static_cast<size_t>(w) * h * 4);
+      stbi_image_free(data);
+    }
+  }
+  std::filesystem::remove_all(dir);
+  return s;
+}
+
+TEST(InspectorFrame, TappedPartIsTintedAndItsCardOpens) {
+  const Shot plain = render(""), picked = render("--pick 640,360");
+  ASSERT_TRUE(plain.ok() && picked.ok()) << "no 1280x720 screenshots";
+  // The part's face takes the cool pick tint: bluer than before, against red.
+  const float before = plain.mean(640, 360, 2) - plain.mean(640, 360, 0);
+  const float after = picked.mean(640, 360, 2) - picked.mean(640, 360, 0);
+  EXPECT_GT(after - before, 0.05f) << "blue minus red " << before << " -> " << after;
+  // The card window stands at the top right, under the Inspector window.
+  float changed = 0;
+  for (int c = 0; c < 3; ++c)
+    changed += std::abs(picked.mean(1010, 130, c, 20) - plain.mean(1010, 130, c, 20));
+  EXPECT_GT(changed, 0.1f) << "no card drawn";
+}
+
+}  // namespace
