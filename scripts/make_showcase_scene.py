@@ -367,7 +367,7 @@ PARTS = [
     (r"crown", "Crown wheel", "The crown wheel is the large gear of the final drive. The pinion on the "
      "propeller shaft turns it, slowing the turn down and turning it through a right angle.", ["rpm"]),
     (r"propshaft", "Propeller shaft", "The propeller shaft carries the turn from the gearbox along the car to "
-     "the differential at the rear axle.", ["rpm"]),
+     "the differential at the rear axle.", ["rpm", "torque"]),
     (r"rail_-?1", "Frame rail", "The two frame rails run the length of the car and carry everything else: "
      "the suspension mounts, the engine and gearbox and the body.", []),
     (r"cross_.*", "Cross member", "A cross member ties the two frame rails together, so the frame does not "
@@ -375,6 +375,13 @@ PARTS = [
     (r"gearbox", "Gearbox", "The gearbox picks the ratio between engine speed and wheel speed. It is closed "
      "here; the cars of the driving level show their gearboxes at work.", []),
 ]
+
+
+# The chassis have no engine: their drive starts at the gearbox and reaches
+# the rear wheels while the throttle is open.
+DRIVE = {"gearbox": "Engine", "propshaft": "Output", "crown": "Output", "diff": "Output", "diffcase": "Output",
+         "halfshaft_RL": "Output", "halfshaft_RR": "Output", "axle": "Output", "model_RL": "Output",
+         "model_RR": "Output"}
 
 
 def describe_parts(car):
@@ -390,6 +397,8 @@ def describe_parts(car):
                 info = {"type": "PartInfo", "title": full, "explanation": explanation}
                 if values:
                     info["values"] = values
+                if rest in DRIVE:
+                    info["power"] = DRIVE[rest]
                 o["components"].append(info)
                 break
 

@@ -50,6 +50,16 @@ void CarController::WheelPreset::describe(StructBuilder<WheelPreset>& b) {
   b.field("SteerAngle", &WheelPreset::SteerAngle);
 }
 
+DriveState CarController::driveState() const {
+  DriveState s;
+  s.gear = 1;
+  s.clutchClosed = true;
+  s.engineRunning = Enable && CurrentAcceleration != 0;
+  for (int i = 0; i < DrivingWheels.length(); ++i)
+    if (const PhysicsWheel* w = DrivingWheels[i].WheelCollider.tryGet()) s.wheelTorque += w->motorTorque;
+  return s;
+}
+
 void CarController::describe(TypeBuilder<CarController>& t) {
   t.field("MaxMotorTorque", &CarController::MaxMotorTorque);
   t.field("MaxBrakeTorque", &CarController::MaxBrakeTorque);

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/drive_state.h"
 #include "platform/physics.h"
 #include "platform/reflect.h"
 
 namespace cm {
 
-class CarController : public Component {
+class CarController : public Component, public DriveStateSource {
  public:
   // One wheel entry of the driving or steering list.
   struct WheelPreset {
@@ -46,6 +47,9 @@ class CarController : public Component {
   void onCreate() override;
   void onFrame() override;
   void onPhysicsStep() override;
+  // The inspector's view: a chassis with no engine or gearbox, driving its
+  // wheels while the throttle is open, as if always in gear.
+  DriveState driveState() const override;
 
   static void describe(TypeBuilder<CarController>& t);
 };

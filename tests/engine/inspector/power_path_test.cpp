@@ -7,6 +7,9 @@
 
 #include <set>
 
+#include "engine/files/scene_file.h"
+#include "engine/program.h"
+#include "platform/input.h"
 #include "support/car1_drive.h"
 #include "support/car2_template.h"
 
@@ -82,6 +85,20 @@ TEST(PowerPath, Car2FollowsGearAndClutch) {
     car.unit->gear = gear;
     car.unit->clutchingaged = closed;
   });
+}
+
+// The showcase chassis have no engine: the selected one's drive lights up
+// from its gearbox to the rear wheels while the throttle is open.
+TEST(PowerPath, ShowcaseChassisLightsItsDriveUnderThrottle) {
+  test::Headless h;
+  setUpEngine(h.engine, ProgramOptions{});
+  ASSERT_TRUE(loadSceneFile(h.engine, CARMECH_CONTENT_DIR "/scenes/showcase.json"));
+  h.seconds(0.5f);
+  EXPECT_TRUE(lit(h.engine).empty()) << "no throttle";
+  h.engine.input().axes["Vertical"] = 1;
+  h.seconds(0.5f);
+  EXPECT_EQ(lit(h.engine), (Names{"Gearbox", "Propeller shaft", "Crown wheel", "Differential",
+                                  "Half shaft RL", "Half shaft RR", "Tyre model RL", "Tyre model RR"}));
 }
 
 }  // namespace
