@@ -98,7 +98,8 @@ class Parser {
   Value object(int depth) {
     next();  // {
     Value o = Value::object();
-    // Looking each new name up among the members read so far would be quadratic.
+    // Looking each new name up among all the members read so far would be
+    // quadratic: past a handful of members the names go in a hash set.
     std::unordered_set<std::string> names;
     skipSpace();
     if (peek() == '}') {
@@ -111,7 +112,7 @@ class Parser {
       if (peek() != '"') fail("expected a member name in double quotes");
       SourcePos keyPos = pos();
       std::string key = string();
-      if (!names.insert(key).second) throw JsonError("member '" + key + "' appears twice", keyPos);
+      if (isDuplicate(o, names, key)) throw JsonError("member '" + key + "' appears twice", keyPos);
       skipSpace();
       expect(':', "':' after a member name");
       skipSpace();
@@ -125,6 +126,15 @@ class Parser {
       expect('}', "',' or '}'");
       return o;
     }
+  }
+
+  static bool isDuplicate(const Value& o, std::unordered_set<std::string>& names, const std::string& key) {
+    constexpr size_t kScanned = 16;
+    const auto& members = o.members();
+    if (members.size() < kScanned) return o.find(key) != nullptr;
+    if (names.empty())
+      for (const auto& m : members) names.insert(m.first);
+    return !names.insert(key).second;
   }
 
   Value array(int depth) {

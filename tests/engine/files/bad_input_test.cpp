@@ -2,6 +2,7 @@
 // very deep documents, numbers past the float range. Each must end in a
 // clear refusal (or a correct load) in bounded time, never in a hang.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,25 @@ TEST_F(BadInput, TemplatesThatInstantiateThemselvesAreRefusedWithTheChain) {
     const std::string itself = "the template instantiates itself (";
     EXPECT_EQ(run.log().countContaining(itself + a + " -> " + b + " -> " + a + ")"), 1) << run.allLog();
     EXPECT_EQ(run.log().countContaining(itself + self + " -> " + self + ")"), 1) << run.allLog();
+  }
+}
+
+// A device or FIFO named as a scene or a template used to be read until
+// memory ran out, or to block for ever; it is refused unread.
+TEST_F(BadInput, DevicesAndFifosAreRefusedAsScenesAndTemplates) {
+  const std::string fifo = (dir_ / "fifo.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+    SCOPED_TRACE(path);
+    test::Headless run;
+    std::string error;
+    EXPECT_FALSE(loadSceneFile(run.engine, path, &error));
+    EXPECT_NE(error.find(path + ": is a "), std::string::npos) << error;
+    ASSERT_TRUE(loadSceneFile(run.engine, write("scene.json", R"({"objects": [{"components": [
+      {"type": "TestSpawner", "what": "@)" + path + R"("}]}]})")));
+    run.frames(1);
+    EXPECT_EQ(run.log().countContaining("cannot instantiate template: " + path + ": is a "), 1)
+        << run.allLog();
   }
 }
 
