@@ -124,6 +124,11 @@ TEST(Joint, AMountedSpinnerKeepsOnlyTheTurnAboutItsAxis) {
   car.object->node().setPosition(car.position() + Vec3{5, 1, 0});
   h.frames(1, 0.02f);
   EXPECT_LT(distance(s.node().position(), car.object->node().transformPoint(shafts[0].mount)), 1e-4f);
+  // Moved on its carrier by a component (a dog set sliding along its shaft), it stays where it was put.
+  const Vec3 slid = shafts[0].mount + Vec3{0.04f, 0, 0};
+  s.node().setLocalPosition(slid);
+  h.frames(2, 0.02f);
+  EXPECT_LT(distance(s.node().position(), car.object->node().transformPoint(slid)), 1e-4f);
 }
 
 TEST(Joint, SliderTravelsAlongItsAxisWithinLimitsAndFixedHolds) {

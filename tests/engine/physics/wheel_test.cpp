@@ -183,6 +183,24 @@ TEST_F(Track, ASteeredCarTurnsAndHardCorneringSlipsSideways) {
   EXPECT_GE(maxSide, 0.6f);
 }
 
+// Springs far too soft for the car: dropped from a metre, it lands hard on its
+// bump stops, and the stops push the wheels back out of the ground rather than
+// leaving them sunk where the landing step put them.
+TEST_F(Track, WheelsLandingOnTheirBumpStopsDoNotStaySunkInTheGround) {
+  test::TestCarSetup soft;
+  soft.spring = 1000;  // static load ≈ 2.9 m of compression, far beyond the travel
+  soft.damper = 100;
+  test::TestCar car = test::buildTestCar(h, {0, 1, 0}, 0, soft);
+  h.seconds(3, 0.02f);
+  for (WheelImpl* w : car.wheels) {
+    WheelHit hit;
+    ASSERT_TRUE(w->getGroundHit(hit));
+    EXPECT_EQ(w->length, 0);  // on the stop
+    Vec3 top = w->node().position();
+    EXPECT_NEAR(top.y - hit.point.y, soft.radius, 2e-3f);
+  }
+}
+
 TEST_F(Track, ALiftedWheelIsNotGroundedAndHangsAtFullTravel) {
   test::TestCar car = test::buildTestCar(h, {0, 0, 0});
   h.seconds(2, 0.02f);
