@@ -1,5 +1,7 @@
 #include "engine/files/scene_registry.h"
 
+#include <cmath>
+
 #include "engine/files/file_io.h"
 #include "engine/files/json.h"
 
@@ -24,6 +26,10 @@ bool SceneRegistry::addFromIndex(const std::string& indexPath, std::string& erro
       if (!file || !file->isString() || (name && !name->isString()) || (index && !index->isNumber()))
         throw JsonError("a scene entry needs \"file\" (string), optional \"index\" (number) and \"name\"",
                         s.pos);
+      // Checked before the conversion: a number outside the int range has no int value.
+      if (index &&
+          !(std::fabs(index->asNumber()) <= 2147483647 && index->asNumber() == std::floor(index->asNumber())))
+        throw JsonError("a scene index is a whole number within the int range", index->pos);
       add(index ? static_cast<int>(index->asNumber()) : -1, name ? name->asString() : "",
           files::join(dir, file->asString()));
     }

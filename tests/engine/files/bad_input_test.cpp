@@ -9,6 +9,7 @@
 
 #include "engine/files/json.h"
 #include "engine/files/scene_file.h"
+#include "engine/files/scene_registry.h"
 #include "support/headless.h"
 
 namespace cm {
@@ -209,6 +210,18 @@ TEST_F(BadInput, ChildrenKeepTheirFileOrderWhateverOrderTheParentsComeIn) {
   EXPECT_EQ(p.child(1)->object().name(), "a");
   EXPECT_EQ(p.child(2)->object().name(), "b");
   EXPECT_EQ(h.engine.find("g")->node().parent(), p.child(1));
+}
+
+TEST_F(BadInput, ASceneIndexOutsideTheIntRangeIsRefusedWithItsPlace) {
+  for (const char* index : {"1e300", "2147483648", "0.5"}) {
+    SCOPED_TRACE(index);
+    const std::string path = write(
+        "index.json", std::string("{\"scenes\": [\n{\"index\": ") + index + ", \"file\": \"menu.json\"}]}");
+    SceneRegistry registry;
+    std::string error;
+    EXPECT_FALSE(registry.addFromIndex(path, error));
+    EXPECT_EQ(error, path + ":2:11: a scene index is a whole number within the int range");
+  }
 }
 
 // Numbers past the float range used to load as infinity; a byte-order mark
