@@ -22,4 +22,4 @@ ctest --preset web
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)"
 ./build-asan/carmech_tests --gtest_brief=1 --gtest_filter='BadInput.*:FileIo.*:Json.*:SceneFileTest.*:SceneRegistryTest.*:SettingsFileTest.*:Program.*:Scenario.*:MissingReferenceTest.*:Mixer.*:*Refuse*:*Bad*:*Missing*:*Broken*:*Corrupt*'
-./scripts/fuzz.sh 10
+./scripts/fuzz.sh
