@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   if (options.pick) desk.pick = cm::Vec3{options.pickX, options.pickY, 0};
   if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames / 2);
   desk.showPowerPath = options.powerPath;
+  desk.clicks = options.clicks;
   if (options.showcase) desk.title += " showcase";
   return cm::desktop::openDesktop(engine, desk, [&](cm::Engine& e) {
     std::string err;

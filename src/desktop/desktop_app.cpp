@@ -14,12 +14,14 @@
 
 #include "desktop/advert_overlay.h"
 #include "desktop/audio_output.h"
+#include "desktop/frame_stats.h"
 #include "desktop/part_card.h"
 #include "desktop/render/gl.h"
 #include "desktop/renderer.h"
 #include "desktop/ui_overlay.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "platform/ui.h"
 
 namespace cm::desktop {
 namespace {
@@ -110,6 +112,17 @@ void handleEvent(const SDL_Event& e, Input& in, int width, int height, bool imgu
   }
 }
 
+// Presses the first active button of the scene with this label, as a click on it would.
+void pressButton(Engine& engine, const std::string& label) {
+  for (const auto& o : engine.scene().objects())
+    if (o->alive() && o->activeInHierarchy())
+      if (auto* b = o->findComponent<Button>(); b && b->enabled() && b->label == label) {
+        b->press();
+        return;
+      }
+  std::fprintf(stderr, "carmech: no button labelled '%s' to press\n", label.c_str());
+}
+
 bool writeScreenshot(const std::string& path, int w, int h) {
   std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -168,8 +181,10 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     WindowMode windowMode{opt.width, opt.height, false};
     Uint64 last = SDL_GetPerformanceCounter();
     int frames = 0;
+    FrameStats stats;
     bool running = code == 0;
     while (running) {
+      stats.beginFrame();
       SDL_Event e;
       int w = opt.width, h = opt.height;
       SDL_GL_GetDrawableSize(window, &w, &h);
@@ -186,9 +201,12 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       last = now;
       // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
       engine.frame(opt.screenshotPath.empty() ? dt : 1.0f / 60.0f);
+      stats.simulationDone();
       audio.afterFrame(engine);
       cards.update();
       if (opt.pick && engine.time().frameCount == opt.pickFrame) cards.tapAt(opt.pick->x, opt.pick->y);
+      if (engine.time().frameCount == opt.pickFrame)
+        for (const std::string& label : opt.clicks) pressButton(engine, label);
       // Screenshot runs keep the size they were asked for.
       if (opt.screenshotPath.empty()) windowMode.apply(window, engine.screen());
 
@@ -208,7 +226,9 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
         running = false;
       }
       SDL_GL_SwapWindow(window);
+      stats.endFrame();
     }
+    if (!opt.screenshotPath.empty()) stats.print(stdout);
   }
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -22,6 +23,8 @@ struct DesktopOptions {
   // A tap on the 3D view at this pixel on frame pickFrame (for screenshots of a part's card).
   std::optional<Vec3> pick;
   int pickFrame = 60;
+  // Buttons pressed by label on frame pickFrame (for screenshots of what a control changes).
+  std::vector<std::string> clicks;
   bool showPowerPath = false;  // the inspector's power path lit from the start
 };
 

@@ -28,6 +28,7 @@ std::string usageText() {
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
          "  --pick X,Y                window: tap the 3D view at pixel X,Y (half-way to the screenshot)\n"
+         "  --click LABEL             window: press the button LABEL half-way to the screenshot (repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
@@ -143,6 +144,10 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
         return false;
       }
       o.pick = true;
+    } else if (a == "--click") {
+      std::string v;
+      if (!value(v)) return false;
+      o.clicks.push_back(v);
     } else if (a == "--power-path") {
       o.powerPath = true;
     } else if (a == "--quality") {

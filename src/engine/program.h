@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -25,6 +26,7 @@ struct ProgramOptions {
   int screenshotFrames = 120;
   bool pick = false;  // desktop: tap the 3D view at (pickX, pickY) half-way to the screenshot
   float pickX = 0, pickY = 0;
+  std::vector<std::string> clicks;  // desktop: buttons (by label) pressed half-way to the screenshot
   bool powerPath = false;    // desktop: light the inspector's power path from the start
   int quality = -1;  // desktop: the graphics quality level to start at (0..2); -1 keeps the engine's
   std::string settingsPath;  // defaults to the user's config directory

@@ -64,6 +64,9 @@ FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(co
       (s->blend == Shape::Blend::Transparent || s->color.a < 1 ? f.transparent : f.opaque).push_back(item);
     }
   }
+  // Near shapes first, so that the depth test spares shading what they hide.
+  std::stable_sort(f.opaque.begin(), f.opaque.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   std::stable_sort(f.transparent.begin(), f.transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   return f;

@@ -1,5 +1,6 @@
 #include "desktop/render/opaque_pass.h"
 
+#include "desktop/render/face_culling.h"
 #include "desktop/render/gl.h"
 
 namespace cm::desktop {
@@ -13,9 +14,10 @@ void OpaquePass::render(const FrameView& frame, const ShadowPass& shadows, int s
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
   if (!shader_.begin(frame, shadows, shadowTaps, false)) return;
+  cullFarSides(true);
   for (const DrawItem& item : frame.opaque) shader_.draw(item, meshes, patterns);
+  cullFarSides(false);
 }
 
 }  // namespace cm::desktop

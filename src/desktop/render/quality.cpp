@@ -3,8 +3,8 @@
 namespace cm::desktop {
 
 RenderQuality renderQuality(int level) {
-  if (level <= 0) return {0.75f, 0, 0, 0};
-  if (level == 1) return {1.0f, 0, 1024, 1};
+  if (level <= 0) return {0.5f, 0, 0, 0};
+  if (level == 1) return {0.7f, 0, 1024, 1};
   return {1.0f, 4, 2048, 4};
 }
 

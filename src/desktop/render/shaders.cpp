@@ -28,7 +28,7 @@ const char* const kSurfaceFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vShadowPos;
-uniform vec4 uColor;      // display (sRGB) colour and alpha
+uniform vec4 uColor;      // linear colour and alpha
 uniform vec4 uSurface;    // roughness, metalness, rim strength, pattern (0 none, 1 and 2 textures)
 uniform vec4 uHighlight;  // tint colour and strength of a picked object
 uniform vec3 uCameraPos;
@@ -48,12 +48,15 @@ out vec4 fragColor;
 
 const float PI = 3.14159265;
 
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+// Powers spelt out: the software rasteriser pays dearly for pow().
+float pow2(float x) { return x * x; }
+float pow5(float x) { float x2 = x * x; return x2 * x2 * x; }
 
-// A filmic curve that keeps highlights from clipping flat, then display gamma.
+// A filmic curve that keeps highlights from clipping flat, then display gamma
+// (2, close to the display's 2.2 and a square root instead of a power).
 vec3 toDisplay(vec3 c) {
   c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
-  return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+  return sqrt(clamp(c, 0.0, 1.0));
 }
 
 float lit() {
@@ -85,7 +88,7 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPos - vWorldPos);
   if (dot(n, v) < 0.0) n = -n;  // both sides of a surface face the viewer
-  vec3 base = toLinear(uColor.rgb);
+  vec3 base = uColor.rgb;
   float roughness = uSurface.x;
   float metal = uSurface.y;
 #ifdef TRANSPARENT
@@ -97,8 +100,9 @@ void main() {
     vec3 a = abs(n);
     vec2 uv = a.y > 0.7 ? vWorldPos.xz : (a.x > a.z ? vWorldPos.zy : vWorldPos.xy);
     vec4 pattern = texture(uPattern, uv * uPatternScale);
-    // Texels are stored with display gamma around a mid grey: 0.5 leaves the colour as it is.
-    base *= pow(pattern.rgb * 2.0, vec3(2.2));
+    // Texels are stored with a gamma of 2 around a mid grey: 0.5 leaves the colour as it is.
+    vec3 t = pattern.rgb * 2.0;
+    base *= t * t;
     roughness = clamp(roughness + (pattern.a - 0.5), 0.05, 1.0);
   }
 
@@ -118,17 +122,17 @@ void main() {
   float distribution = a2 / (PI * d * d);
   float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
   float visibility = 1.0 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
-  vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vh, 5.0);
+  vec3 fresnel = f0 + (1.0 - f0) * pow5(1.0 - vh);
   vec3 specular = distribution * visibility * fresnel / 4.0;
   vec3 direct = (diffuse * (1.0 - fresnel) / PI + specular) * uSunColor * nl * lit();
 
   vec3 hemisphere = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
   float gloss = (1.0 - roughness) * (1.0 - roughness);
-  vec3 ambientFresnel = f0 + (max(vec3(gloss), f0) - f0) * pow(1.0 - nv, 5.0);
+  vec3 ambientFresnel = f0 + (max(vec3(gloss), f0) - f0) * pow5(1.0 - nv);
   vec3 reflection = environment(reflect(-v, n), roughness) * ambientFresnel;
   // Edges turned away from the viewer catch a rim of sky light, so metal
   // parts stand out against the body and each other.
-  vec3 rim = uSurface.z * pow(1.0 - nv, 3.0) * uSkyColor;
+  vec3 rim = uSurface.z * pow2(1.0 - nv) * (1.0 - nv) * uSkyColor;
 
 #ifdef TRANSPARENT
   // Glass: what lies behind is tinted by the blend state; this adds only
@@ -137,8 +141,9 @@ void main() {
 #else
   vec3 colour = direct + diffuse * hemisphere + reflection + rim;
 #endif
-  colour += uHighlight.rgb * uHighlight.a * (0.25 + 1.5 * pow(1.0 - nv, 2.0));
-  float fog = 1.0 - exp(-length(uCameraPos - vWorldPos) * uFogDensity);
+  colour += uHighlight.rgb * uHighlight.a * (0.25 + 1.5 * pow2(1.0 - nv));
+  float haze = length(uCameraPos - vWorldPos) * uFogDensity;
+  float fog = haze / (1.0 + haze);  // grows like 1 - exp(-haze) near the viewer, then levels off
 #ifdef TRANSPARENT
   colour *= 1.0 - fog;
 #else
@@ -188,11 +193,20 @@ out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vFar - uCameraPos);
   float up = dir.y;
-  vec3 sky = mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6));
+  vec3 sky = mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)));
   sky = mix(uBelow, sky, smoothstep(-0.05, 0.01, up));
   // A soft glow around the key light.
-  float sun = max(dot(dir, uToLight), 0.0);
-  sky += vec3(1.0, 0.95, 0.85) * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.12);
+  // Powers by repeated squaring: cos^16 for the wide glow, cos^256 for the disc.
+  float p = max(dot(dir, uToLight), 0.0);
+  p *= p;
+  p *= p;
+  p *= p;
+  float p16 = p * p;
+  float p256 = p16 * p16;
+  p256 *= p256;
+  p256 *= p256;
+  p256 *= p256;
+  sky += vec3(1.0, 0.95, 0.85) * (p256 * 0.8 + p16 * 0.12);
   fragColor = vec4(min(sky, vec3(1.0)), 1.0);
 }
 )";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/render/face_culling.h"
 #include "desktop/render/gl.h"
 #include "desktop/render/shaders.h"
 
@@ -86,11 +87,15 @@ void ShadowPass::render(const FrameView& frame, MeshCache& meshes, int size) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   program_.use();
+  cullFarSides(true);
   for (const DrawItem& item : frame.opaque) {
+    // Ground and floors catch shadows; nothing lies below them for theirs to fall on.
+    if (item.look.pattern != SurfacePattern::None) continue;
     const Mat4 mvp = lightViewProj_ * item.model;
     glUniformMatrix4fv(uLightMvp_, 1, GL_FALSE, mvp.m);
     drawMesh(meshes.meshFor(*item.shape));
   }
+  cullFarSides(false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

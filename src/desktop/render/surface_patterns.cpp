@@ -75,7 +75,8 @@ unsigned uploadPattern(SurfacePattern p) {
   glBindTexture(GL_TEXTURE_2D, t);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // One mipmap level per look-up: half the cost of blending two, with no visible seam at this grain.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -92,7 +93,7 @@ std::vector<uint8_t> patternTexels(SurfacePattern pattern, int size) {
       const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
       const Texel t = pattern == SurfacePattern::AsphaltGrid ? asphalt(u, v) : concrete(u, v);
       uint8_t* px = &out[(static_cast<size_t>(y) * size + x) * 4];
-      // Stored at half brightness so that the shader's "2 × texel" averages to the shape's colour.
+      // Stored around half brightness: the shader tints by (2 × texel)², 1 on average.
       px[0] = byte(t.r * 0.5f / 0.45f);
       px[1] = byte(t.g * 0.5f / 0.45f);
       px[2] = byte(t.b * 0.5f / 0.45f);

@@ -1,5 +1,6 @@
 #include "desktop/render/surface_shader.h"
 
+#include <cmath>
 #include <string>
 
 #include "desktop/render/gl.h"
@@ -77,7 +78,9 @@ void SurfaceShader::draw(const DrawItem& item, MeshCache& meshes, const SurfaceP
   const Shape& s = *item.shape;
   glUniformMatrix4fv(v.model, 1, GL_FALSE, item.model.m);
   glUniformMatrix3fv(v.normalMatrix, 1, GL_FALSE, item.normalMatrix);
-  glUniform4f(v.color, s.color.r, s.color.g, s.color.b, s.color.a);
+  // Scene colours are display colours; lighting works on linear light.
+  glUniform4f(v.color, std::pow(s.color.r, 2.2f), std::pow(s.color.g, 2.2f), std::pow(s.color.b, 2.2f),
+              s.color.a);
   const MaterialLook& look = item.look;
   glUniform4f(v.surface, look.roughness, look.metalness, look.rim, static_cast<float>(look.pattern));
   if (look.pattern != SurfacePattern::None) {

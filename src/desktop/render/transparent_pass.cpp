@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/render/face_culling.h"
 #include "desktop/render/gl.h"
 
 namespace cm::desktop {
@@ -20,19 +21,14 @@ void TransparentPass::render(const FrameView& frame, const ShadowPass& shadows, 
   // result = reflected light + behind × transmission colour (a constant per shape).
   glBlendFunc(GL_ONE, GL_CONSTANT_COLOR);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  // Only the sides facing the viewer: a closed shell tints what is inside it once,
-  // not once per wall. The procedural meshes wind their outer sides so that they
-  // read clockwise on screen.
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
+  // Only the sides facing the viewer: a closed shell tints what is inside it once, not once per wall.
+  cullFarSides(true);
   for (const DrawItem& item : frame.transparent) {
     const Color t = transmission(item.shape->color);
     glBlendColor(t.r, t.g, t.b, 1);
     shader_.draw(item, meshes, patterns);
   }
-  glDisable(GL_CULL_FACE);
-  glFrontFace(GL_CCW);
+  cullFarSides(false);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
