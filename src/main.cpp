@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   desk.screenshotPath = options.screenshot;
   desk.screenshotFrames = options.screenshotFrames;
   if (options.pick) desk.pick = cm::Vec3{options.pickX, options.pickY, 0};
-  if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames / 2);
+  if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames * 3 / 4);
   desk.showPowerPath = options.powerPath;
   desk.clicks = options.clicks;
   if (options.showcase) desk.title += " showcase";

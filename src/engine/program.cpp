@@ -27,7 +27,7 @@ std::string usageText() {
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
-         "  --pick X,Y                window: tap the 3D view at pixel X,Y (half-way to the screenshot)\n"
+         "  --pick X,Y                window: tap the 3D view at pixel X,Y (3/4 of the way to the screenshot)\n"
          "  --click LABEL             window: press the button LABEL half-way to the screenshot (repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"

@@ -24,7 +24,7 @@ struct ProgramOptions {
   std::string telemetryPath;  // headless scenario: write its telemetry rows (CSV) here
   std::string screenshot;     // desktop: write a PNG of the last frame and quit
   int screenshotFrames = 120;
-  bool pick = false;  // desktop: tap the 3D view at (pickX, pickY) half-way to the screenshot
+  bool pick = false;  // desktop: tap the 3D view at (pickX, pickY) 3/4 of the way to the screenshot
   float pickX = 0, pickY = 0;
   std::vector<std::string> clicks;  // desktop: buttons (by label) pressed half-way to the screenshot
   bool powerPath = false;    // desktop: light the inspector's power path from the start
