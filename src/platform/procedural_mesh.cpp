@@ -39,10 +39,31 @@ void box(MeshData& m, Vec3 size) {
   quad(m, p[2], p[6], p[7], p[3]);  // +y
 }
 
+// A tube wall of radius r along z whose segments share their vertices, so
+// that it shades round; the normals point away from the axis, or towards it
+// for an inner wall.
+void roundWall(MeshData& m, float r, float length, int segments, bool inner) {
+  const auto base = static_cast<int32_t>(m.vertices.size());
+  for (int i = 0; i <= segments; ++i) {
+    const float a = 2 * kPi * i / segments;
+    const Vec3 p{std::cos(a) * r, std::sin(a) * r, 0};
+    m.vertices.push_back({p.x, p.y, -length * 0.5f});
+    m.vertices.push_back({p.x, p.y, length * 0.5f});
+  }
+  for (int32_t i = 0; i < segments; ++i) {
+    const int32_t a0 = base + 2 * i, a1 = a0 + 1, b0 = a0 + 2, b1 = a0 + 3;
+    if (inner)
+      m.triangles.insert(m.triangles.end(), {a1, b1, b0, a1, b0, a0});
+    else
+      m.triangles.insert(m.triangles.end(), {a0, b0, b1, a0, b1, a1});
+  }
+}
+
 // A ring-shaped solid along z between radii rIn and rOut (rIn 0 gives a disc)
-// with an outline radius(angle) for gear teeth.
+// with an outline radius(angle) for gear teeth. A round solid (rOut the same
+// all round) gets smooth walls; a toothed one keeps a flat face per flank.
 template <class Outline>
-void ringSolid(MeshData& m, float rIn, float length, int segments, Outline rOut) {
+void ringSolid(MeshData& m, float rIn, float length, int segments, Outline rOut, bool round = false) {
   float z0 = -length * 0.5f, z1 = length * 0.5f;
   for (int i = 0; i < segments; ++i) {
     float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
@@ -50,10 +71,14 @@ void ringSolid(MeshData& m, float rIn, float length, int segments, Outline rOut)
     Vec3 o0{std::cos(a0) * r0, std::sin(a0) * r0, 0}, o1{std::cos(a1) * r1, std::sin(a1) * r1, 0};
     Vec3 i0{std::cos(a0) * rIn, std::sin(a0) * rIn, 0}, i1{std::cos(a1) * rIn, std::sin(a1) * rIn, 0};
     auto at = [](Vec3 v, float z) { return Vec3{v.x, v.y, z}; };
-    quad(m, at(o0, z0), at(o1, z0), at(o1, z1), at(o0, z1));               // outer wall
-    quad(m, at(i0, z1), at(o0, z1), at(o1, z1), at(i1, z1));               // front face
-    quad(m, at(i1, z0), at(o1, z0), at(o0, z0), at(i0, z0));               // back face
-    if (rIn > 0) quad(m, at(i0, z1), at(i1, z1), at(i1, z0), at(i0, z0));  // inner wall
+    if (!round) quad(m, at(o0, z0), at(o1, z0), at(o1, z1), at(o0, z1));             // outer wall
+    quad(m, at(i0, z1), at(o0, z1), at(o1, z1), at(i1, z1));                         // front face
+    quad(m, at(i1, z0), at(o1, z0), at(o0, z0), at(i0, z0));                         // back face
+    if (rIn > 0 && !round) quad(m, at(i0, z1), at(i1, z1), at(i1, z0), at(i0, z0));  // inner wall
+  }
+  if (round) {
+    roundWall(m, rOut(0.0f), length, segments, false);
+    if (rIn > 0) roundWall(m, rIn, length, segments, true);
   }
 }
 
@@ -63,8 +88,15 @@ void sphere(MeshData& m, float r) {
     float th = kPi * i / rings, ph = 2 * kPi * j / segs;
     return Vec3{r * std::sin(th) * std::cos(ph), r * std::cos(th), r * std::sin(th) * std::sin(ph)};
   };
+  // One shared grid of vertices, so the ball shades smoothly.
+  const auto base = static_cast<int32_t>(m.vertices.size());
+  for (int i = 0; i <= rings; ++i)
+    for (int j = 0; j <= segs; ++j) m.vertices.push_back(p(i, j));
+  auto at = [&](int i, int j) { return static_cast<int32_t>(base + i * (segs + 1) + j); };
   for (int i = 0; i < rings; ++i)
-    for (int j = 0; j < segs; ++j) quad(m, p(i, j), p(i, j + 1), p(i + 1, j + 1), p(i + 1, j));
+    for (int j = 0; j < segs; ++j)
+      m.triangles.insert(m.triangles.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j),
+                                             at(i + 1, j + 1), at(i + 1, j)});
 }
 
 // A tube of `around` vertices per ring swept along a helix; neighbouring
@@ -103,7 +135,8 @@ Mesh buildShapeMesh(const Shape& s) {
   switch (s.mesh) {
     case Shape::Mesh::Box: box(m, s.size); break;
     case Shape::Mesh::Cylinder:
-      ringSolid(m, s.innerRadius, s.length, 24, [&](float) { return s.radius; });
+      ringSolid(
+          m, s.innerRadius, s.length, 24, [&](float) { return s.radius; }, true);
       break;
     case Shape::Mesh::GearWheel: {
       int teeth = std::max(3, s.teeth);
@@ -115,8 +148,9 @@ Mesh buildShapeMesh(const Shape& s) {
       break;
     }
     case Shape::Mesh::Tyre: {
-      ringSolid(m, s.innerRadius > 0 ? s.innerRadius : s.radius * 0.6f, s.length, 32,
-                [&](float) { return s.radius; });
+      ringSolid(
+          m, s.innerRadius > 0 ? s.innerRadius : s.radius * 0.6f, s.length, 32,
+          [&](float) { return s.radius; }, true);
       break;
     }
     case Shape::Mesh::CoilSpring: coil(m, s); break;
