@@ -136,17 +136,23 @@ TEST_F(Mixer, StartsStopsRestartsAndVolumeChangesDoNotClick) {
   EXPECT_LT(natural, 0.1f);
 }
 
-// A clip that starts and ends at a level away from zero (here a constant 0.5,
-// played once): the voice rises over the 2 ms fade-in and falls over the
-// last 5 ms instead of jumping, so neither end ticks.
+// A clip that starts and ends away from zero (a slow rise from 0.5 to 0.74),
+// played once at half speed: the voice rises over the 2 ms fade-in and falls
+// over the last 5 ms instead of jumping, so neither end ticks, and through the
+// fades too it reads the clip between its samples.
 TEST_F(Mixer, AClipAwayFromZeroAtBothEndsFadesInAndOut) {
-  Clip level{"level", std::vector<float>(ms(100), 0.5f)};
+  constexpr float kStart = 0.5f, kRise = 5e-5f;  // per clip sample
+  Clip ramp{"ramp", {}};
+  for (int k = 0; k < ms(100); ++k) ramp.samples.push_back(kStart + kRise * static_cast<float>(k));
   auto& s = source("shift", false);
-  mixer().start(s, level);
-  const auto pcm = mixer().render(ms(120));
-  EXPECT_NEAR(pcm[0], 0.5f / AudioMixer::kFadeInFrames, 1e-4f);
-  EXPECT_FLOAT_EQ(pcm[AudioMixer::kFadeInFrames], 0.5f);
-  EXPECT_LE(maxStep(pcm), 1.01f * 0.5f / AudioMixer::kFadeInFrames);
+  s.pitch = 0.5f;
+  mixer().start(s, ramp);
+  const auto pcm = mixer().render(ms(220));
+  for (int i = 0; i < AudioMixer::kFadeInFrames; ++i) {
+    const float fade = static_cast<float>(i + 1) / AudioMixer::kFadeInFrames;
+    ASSERT_NEAR(pcm[i], (kStart + kRise * 0.5f * static_cast<float>(i)) * fade, 1e-6f) << "sample " << i;
+  }
+  EXPECT_LE(maxStep(pcm), 1.1f * 0.75f / AudioMixer::kFadeInFrames);
   EXPECT_EQ(pcm.back(), 0);
   EXPECT_FALSE(s.isPlaying());
 }
