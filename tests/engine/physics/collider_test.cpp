@@ -43,6 +43,15 @@ TEST(Collider, PrimitivesRestAtTheirHalfHeight) {
          o.addComponent<BoxCollider>().size = {0.4f, 0.3f, 0.4f};
        },
        0.3f},
+      {"scaled cylinder on its side",
+       [](SceneObject& o) {
+         o.node().setLocalScale({2, 2, 2});
+         auto& c = o.addComponent<CylinderCollider>();
+         c.radius = 0.1f;
+         c.height = 0.3f;
+         c.direction = 0;  // along x
+       },
+       0.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
