@@ -7,6 +7,7 @@
 
 #include "engine/program.h"
 #include "support/headless.h"
+#include "support/temp_dir.h"
 
 namespace cm {
 namespace {
@@ -45,6 +46,46 @@ TEST(Scenario, ShippedDrivesGoThroughTheGearsAndStop) {
     EXPECT_NE(r.rows.back()[gear], "N");
     EXPECT_EQ(telemetryCsv(r).substr(0, 15), "time,speed_mps,");
   }
+}
+
+// Counts the clicks its two operations get; telemetry reads the counts.
+struct ClickCounter : Component {
+  int hits = 0, misses = 0;
+  void hit() { ++hits; }
+  void miss() { ++misses; }
+  static void describe(TypeBuilder<ClickCounter>& t) {
+    t.field("hits", &ClickCounter::hits);
+    t.field("misses", &ClickCounter::misses);
+    t.op("hit", &ClickCounter::hit);
+    t.op("miss", &ClickCounter::miss);
+  }
+};
+CM_REGISTER_COMPONENT(ClickCounter)
+
+// A control without a label is found by its object's name, and only when no
+// control carries the name as its label.
+TEST(Scenario, StepsFindAControlByItsObjectsNameWhenNoLabelMatches) {
+  test::TempDir dir("carmech-scenario-names");
+  std::ofstream(dir.file("scene.json")) << R"({"objects": [
+    {"id": "t", "name": "target", "components": [{"type": "ClickCounter"}]},
+    {"name": "Other", "components": [{"type": "Button", "label": "Other",
+      "onClick": {"target": "#t", "component": "ClickCounter", "operation": "miss"}}]},
+    {"name": "Go", "components": [{"type": "Button",
+      "onClick": {"target": "#t", "component": "ClickCounter", "operation": "hit"}}]}]})";
+  std::ofstream(dir.file("s.json")) << R"({"scene": "scene.json", "duration": 0.5,
+    "steps": [{"at": 0.1, "click": "Go"}, {"at": 0.2, "click": "Go"}],
+    "telemetry": {"every": 0.25, "columns": [
+      {"name": "hits", "object": "target", "component": "ClickCounter", "field": "hits"},
+      {"name": "misses", "object": "target", "component": "ClickCounter", "field": "misses"}]}})";
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(readScenario(dir.file("s.json"), s, error)) << error;
+  test::Headless h;
+  ScenarioResult r = runScenario(h.engine, s);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_FALSE(r.rows.empty());
+  EXPECT_EQ(r.rows.back()[column(r, "hits")], "2");
+  EXPECT_EQ(r.rows.back()[column(r, "misses")], "0");
 }
 
 TEST(Scenario, BadFilesAndMissingControlsAreReportedWithTheirPlace) {

@@ -77,5 +77,19 @@ TEST(Slider, SendsItsRestingValueAtStartOnlyWhenAsked) {
   }
 }
 
+// A value outside the slider's range (a drag past its end, a scripted step) is held to the range.
+TEST(Slider, HoldsAValueToItsRangeBeforeSendingIt) {
+  test::Headless h;
+  SceneObject& o = h.object("target");
+  auto& target = o.addComponent<HoldTarget>();
+  auto& slider = h.object("throttle").addComponent<Slider>();
+  slider.onValueChanged = {Ref<SceneObject>(o), "HoldTarget", "amount"};
+  slider.minValue = 1;
+  slider.maxValue = 20;
+  for (float v : {25.0f, -3.0f, 7.0f}) slider.setValue(v);
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"amount 20", "amount 1", "amount 7"}));
+  EXPECT_EQ(slider.value, 7);
+}
+
 }  // namespace
 }  // namespace cm
