@@ -57,6 +57,28 @@ TEST(Wheel, SettlesAtTheCompressionItsSpringsPredictAndStaysPut) {
   }
 }
 
+// Springs far stiffer than a step of 0.02 s could follow explicitly (16 Hz per
+// corner): solved implicitly, the car still settles, and a jolt dies away
+// instead of throwing it into the air.
+TEST(Wheel, AVeryStiffSuspensionStaysStable) {
+  test::Headless h;
+  h.engine.time().fixedDeltaTime = 0.02f;
+  test::buildTestTrack(h);
+  test::TestCarSetup stiff;
+  stiff.spring = 3e6f;
+  test::TestCar car = test::buildTestCar(h, {0, 0, 0}, 0, stiff);
+  h.seconds(3, 0.02f);
+  const float rest = car.position().y;
+  car.body->setVelocity({0, -1, 0});
+  float highest = rest;
+  for (int f = 0; f < 75; ++f) {
+    h.frames(1, 0.02f);
+    highest = std::max(highest, car.position().y);
+  }
+  EXPECT_LT(highest - rest, 0.005f);
+  EXPECT_NEAR(car.position().y, rest, 1e-3f);
+}
+
 TEST(Wheel, HeldByItsBrakesOnATenDegreeSlope) {
   for (float dt : {0.01f, 0.02f, 0.04f}) {
     SCOPED_TRACE(dt);
