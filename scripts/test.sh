@@ -15,6 +15,8 @@ ctest --preset "$preset"
 native_dir=build
 [ "$preset" = ci ] && native_dir=build-ci
 ./scripts/build-web.sh -DCARMECH_NATIVE="$PWD/$native_dir/carmech"
+# playwright-core, which drives Debian's chromium for the browser tests.
+[ -d web/tests/node_modules/playwright-core ] || npm ci --prefix web/tests --no-audit --no-fund --silent
 ctest --preset web
 
 # The loaders under AddressSanitizer and UndefinedBehaviorSanitizer (float

@@ -1,6 +1,7 @@
 // carmech: the car-mechanics simulator's program.
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "engine/program.h"
 
@@ -25,10 +26,11 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return cm::runHeadless(options, std::cout, std::cerr);
 #ifdef CARMECH_HAVE_DESKTOP
-  cm::Engine engine;
-  engine.log().setSink([](const cm::LogEntry& e) { std::cout << e.message << '\n'; });
-  cm::setUpEngine(engine, options);
-  if (options.quality >= 0) engine.screen().setQualityLevel(options.quality);
+  // The front end takes the engine: in the browser it outlives main().
+  auto engine = std::make_unique<cm::Engine>();
+  engine->log().setSink([](const cm::LogEntry& e) { std::cout << e.message << '\n'; });
+  cm::setUpEngine(*engine, options);
+  if (options.quality >= 0) engine->screen().setQualityLevel(options.quality);
   cm::desktop::DesktopOptions desk;
   desk.screenshotPath = options.screenshot;
   desk.screenshotFrames = options.screenshotFrames;
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
   desk.showPowerPath = options.powerPath;
   desk.clicks = options.clicks;
   if (options.showcase) desk.title += " showcase";
-  return cm::desktop::openDesktop(engine, desk, [&](cm::Engine& e) {
+  return cm::desktop::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
     std::string err;
     if (cm::openFirstScene(e, options, err)) return true;
     std::cerr << "carmech: " << err << '\n';

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,12 @@ int runDesktop(Engine& engine, const DesktopOptions& options, const std::functio
 // What the program calls to open the window. Where the front end is built
 // as a module of its own, this loads it first (from beside the program), so
 // that a run without a window never loads the window, GL and sound
-// libraries; in a build linked in one piece it is runDesktop itself.
-int openDesktop(Engine& engine, const DesktopOptions& options, const std::function<bool(Engine&)>& setup);
+// libraries; in a build linked in one piece it is runDesktop itself. It
+// takes the engine: on the desktop it goes when the window closes, in the
+// browser (where this returns once the page's frame callback is installed)
+// it stays for the life of the page.
+int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
+                const std::function<bool(Engine&)>& setup);
 
 // The module's entry point, looked up by this name once it is loaded.
 extern "C" int carmech_desktop_run(Engine& engine, const DesktopOptions& options,

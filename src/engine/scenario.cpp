@@ -320,6 +320,10 @@ ScenarioResult runScenario(Engine& engine, const Scenario& s, const std::functio
   return r;
 }
 
+std::string readTelemetry(Engine& engine, const TelemetryColumn& column) {
+  return read(engine, Inspector(engine), column);
+}
+
 std::string telemetryCsv(const ScenarioResult& r) {
   std::ostringstream out;
   auto line = [&](const std::vector<std::string>& cells) {

@@ -84,4 +84,8 @@ ScenarioResult runScenario(Engine& engine, const Scenario& scenario,
 
 std::string telemetryCsv(const ScenarioResult& r);
 
+// The current value of one telemetry column, as its CSV cell would show it;
+// empty when the object or component is not there.
+std::string readTelemetry(Engine& engine, const TelemetryColumn& column);
+
 }  // namespace cm

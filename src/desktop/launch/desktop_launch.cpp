@@ -30,7 +30,8 @@ std::string modulePath() {
 
 }  // namespace
 
-int openDesktop(Engine& engine, const DesktopOptions& options, const std::function<bool(Engine&)>& setup) {
+int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
+                const std::function<bool(Engine&)>& setup) {
   const std::string path = modulePath();
   // Kept loaded to the end of the process: the engine may hold objects the
   // front end made.
@@ -44,13 +45,14 @@ int openDesktop(Engine& engine, const DesktopOptions& options, const std::functi
     std::cerr << "carmech: " << path << " has no front-end entry point\n";
     return 2;
   }
-  return run(engine, options, setup);
+  return run(*engine, options, setup);
 }
 
 #else
 
-int openDesktop(Engine& engine, const DesktopOptions& options, const std::function<bool(Engine&)>& setup) {
-  return runDesktop(engine, options, setup);
+int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
+                const std::function<bool(Engine&)>& setup) {
+  return runDesktop(*engine, options, setup);
 }
 
 #endif

@@ -121,6 +121,20 @@ bool readText(const std::string& path, std::string& out, std::string& error) {
 
 int (*renameForWrite)(const char* from, const char* to) = ::rename;
 
+namespace {
+std::function<void(const std::string&)>& afterWrite() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+void written(const std::string& path) {
+  if (afterWrite()) afterWrite()(path);
+}
+}  // namespace
+
+void setAfterWrite(std::function<void(const std::string& path)> hook) {
+  afterWrite() = std::move(hook);
+}
+
 bool writeAtomic(const std::string& path, const std::string& data, std::string& error) {
   const std::string target = resolveLinks(path);
   struct stat st {};
@@ -158,6 +172,7 @@ bool writeAtomic(const std::string& path, const std::string& data, std::string& 
   // Make the rename itself durable.
   FileDescriptor dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
+  written(target);
   return true;
 }
 
@@ -206,6 +221,7 @@ bool renameFile(const std::string& from, const std::string& to, std::string& err
     error = from + ": cannot rename to " + to + reason();
     return false;
   }
+  written(to);
   return true;
 }
 

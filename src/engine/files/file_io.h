@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace cm::files {
@@ -26,6 +27,9 @@ void removeStaleTemporaries(const std::string& path);
 // The rename that ends writeAtomic: ::rename, unless a test puts a failing one
 // in its place to see that a save which cannot finish tidies up after itself.
 extern int (*renameForWrite)(const char* from, const char* to);
+// Installs what runs after each file that writeAtomic or renameFile changed:
+// a host whose storage needs an explicit flush (the browser's) passes it on.
+void setAfterWrite(std::function<void(const std::string& path)> hook);
 bool exists(const std::string& path);
 // True for an existing regular file (following symbolic links); otherwise
 // false, with what is there in `what` ("a directory", "a device", ...) or empty.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace cm {
 namespace {
@@ -81,6 +82,28 @@ TEST_F(FileIo, SavesReplaceRegularFilesAndWriteThroughLinks) {
   ASSERT_TRUE(files::readText(path("real.json"), text, error));
   EXPECT_EQ(text, "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3) << "no temporary left";
+}
+
+// The browser's storage keeps a file only once it is told of it: the hook
+// sees every completed save and rename, after the file holds its new
+// content, and nothing of a save that failed.
+TEST_F(FileIo, TheAfterWriteHookSeesCompletedChangesOnly) {
+  std::vector<std::string> seen;
+  std::string content;
+  files::setAfterWrite([&](const std::string& p) {
+    seen.push_back(p);
+    std::string error;
+    files::readText(p, content, error);
+  });
+  std::string error;
+  ASSERT_TRUE(files::writeAtomic(path("settings.json"), "saved", error)) << error;
+  EXPECT_EQ(content, "saved");
+  ASSERT_TRUE(files::renameFile(path("settings.json"), path("kept.json"), error)) << error;
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(files::writeAtomic(path("fifo"), "data", error));
+  EXPECT_FALSE(files::renameFile(path("missing"), path("other"), error));
+  files::setAfterWrite(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{path("settings.json"), path("kept.json")}));
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+// The browser build in Debian's Chromium, headless, with WebGL 2 on
+// SwiftShader. Each test opens the page from a local server and works it as
+// a player would: taps and touches on the canvas. The program's test hook
+// (src/web/test_hook.cpp) only reads: the scene, the settings, a telemetry
+// column, where the controls were laid out.
+//
+// usage: CARMECH_SITE=build-web/site node browser_test.mjs
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {chromium} from 'playwright-core';
+
+import {decodePng} from './png.mjs';
+import {serveSite} from './site_server.mjs';
+
+const site = path.resolve(process.env.CARMECH_SITE || 'build-web/site');
+let server, browser;
+
+before(async () => {
+  server = await serveSite(site);
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  // Chromium's sandbox cannot start as root (CI runs as root).
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args});
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page in a browser context of its own (its own stored settings), with
+// touch input, paced by a timer: headless Chromium's animation frames come
+// unevenly, and input tests need frames to see their events.
+async function openPage(query = '', viewport = {width: 1024, height: 640}) {
+  const context = await browser.newContext({viewport, hasTouch: true});
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(m.text());
+  });
+  const outside = [];
+  page.on('request', (r) => {
+    if (!r.url().startsWith(server.url) && !r.url().startsWith('data:')) outside.push(r.url());
+  });
+  const touch = await context.newCDPSession(page);
+  const session = {context, page, problems, outside, touch, query};
+  await load(session);
+  return session;
+}
+
+async function load(session, query = session.query) {
+  const loaded = Date.now();
+  await session.page.goto(`${server.url}index.html?loop=timer${query}`);
+  await session.page.waitForFunction(() => window.carmechTimes.started, null, {timeout: 60000});
+  session.startedMs = Date.now() - loaded;
+  // The first tap starts the sound and uncovers the canvas.
+  await session.page.locator('#tap').tap();
+  await session.page.waitForSelector('#start', {state: 'hidden'});
+  await afterFrames(session, 2);
+  // The keys help shows at the first start; a tap closes it.
+  if ((await state(session)).help) {
+    await tapAt(session, {x: 10, y: 10});
+    await until(session, 'the help to close', async () => !(await state(session)).help);
+  }
+}
+
+const state = (s) => s.page.evaluate(() => JSON.parse(Module.ccall('carmech_state', 'string', [], [])));
+const read = (s, object, what, component = '', field = '') =>
+  s.page.evaluate((a) => Module.ccall('carmech_read', 'string', ['string', 'string', 'string', 'string'], a),
+                  [object, what, component, field]);
+const controls = (s) => s.page.evaluate(() => JSON.parse(Module.ccall('carmech_controls', 'string', [], [])));
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Frames and game time, not the wall clock: SwiftShader on a busy machine
+// may draw only a few frames a second.
+async function afterFrames(s, n) {
+  const end = (await state(s)).frames + n;
+  await until(s, `frame ${end}`, async () => (await state(s)).frames >= end, 120000);
+}
+async function afterGameSeconds(s, seconds) {
+  const end = (await state(s)).time + seconds;
+  await until(s, `game time ${end}`, async () => (await state(s)).time >= end, 120000);
+}
+
+async function until(s, what, check, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) assert.fail(`timed out waiting for ${what}; state ${JSON.stringify(await state(s))}`);
+    await pause(50);
+  }
+}
+
+// The centre of the control labelled `label`, in page pixels.
+async function controlAt(s, label) {
+  const found = await until(s, `a control labelled "${label}"`,
+                            async () => (await controls(s)).find((c) => c.label === label));
+  return {x: found.x + found.w / 2, y: found.y + found.h / 2};
+}
+
+// Fingers down (on the control with a label, or at a point) and up through
+// Chromium's touch input. Every event lists all fingers still down; Chromium
+// presses the new ones and lifts the missing ones (a last touchEnd lists none).
+const fingers = new Map();
+async function touchEvent(s, type) {
+  const touchPoints = type === 'touchEnd' ? [] : [...fingers].map(([id, p]) => ({id, x: p.x, y: p.y}));
+  await s.touch.send('Input.dispatchTouchEvent', {type, touchPoints});
+}
+async function fingerDown(s, id, where) {
+  fingers.set(id, typeof where === 'string' ? await controlAt(s, where) : where);
+  await touchEvent(s, 'touchStart');
+  await afterFrames(s, 2);
+}
+async function fingerUp(s, id) {
+  fingers.delete(id);
+  await touchEvent(s, fingers.size ? 'touchMove' : 'touchEnd');
+  await afterFrames(s, 2);
+}
+// A tap on the control with a label, or at a point.
+async function tapAt(s, where) {
+  await fingerDown(s, 99, where);
+  await fingerUp(s, 99);
+}
+
+async function playLevel(s, car) {
+  await tapAt(s, car);
+  await tapAt(s, 'Play');
+  const start = Date.now();
+  await until(s, 'the level', async () => (await state(s)).scene === 'level');
+  return Date.now() - start;
+}
+
+const number = async (s, ...column) => parseFloat(await read(s, ...column));
+
+test('the menu renders on WebGL 2 and nothing comes from outside the build folder', async (t) => {
+  const s = await openPage();
+  t.diagnostic(`page load to the running menu: ${s.startedMs} ms`);
+  assert.equal((await state(s)).scene, 'menu');
+  await pause(500);
+  const shot = decodePng(await s.page.screenshot());
+  const colours = new Set();
+  let reddish = 0;
+  for (let i = 0; i < shot.pixels.length; i += 4) {
+    const [r, g, b] = shot.pixels.subarray(i, i + 3);
+    colours.add((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+    if (r > g + 40 && r > b + 40) ++reddish;
+  }
+  // A lit scene with two cars and the controls, not a blank or cleared canvas.
+  assert.ok(colours.size > 50, `only ${colours.size} colours on screen`);
+  assert.ok(reddish > 2000, `car 1's red body covers ${reddish} pixels`);
+  assert.deepEqual(s.outside, []);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+test('a tap on Car 2 and then Play opens the level with car 2', async (t) => {
+  const s = await openPage();
+  t.diagnostic(`Play to the running level: ${await playLevel(s, 'Car 2')} ms`);
+  await until(s, 'car 2', async () => (await read(s, 'car2', 'z')) !== '');
+  assert.equal(await read(s, 'car1', 'z'), '');
+  assert.equal((await state(s)).settings.selectedcar, 1);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+test('holding the start key starts the engine; accelerator and steering act together', async () => {
+  const s = await openPage();
+  await playLevel(s, 'Car 1');
+  const pitch = () => number(s, 'soundengine', '', 'AudioSource', 'pitch');
+  assert.ok(await pitch() <= 1, 'the engine is off before the start key');
+  await fingerDown(s, 1, 'Start');
+  await afterGameSeconds(s, 2.5);
+  await fingerUp(s, 1);
+  // A running engine idles: its sound's pitch climbs and stays up after the key is let go.
+  await afterGameSeconds(s, 1.5);
+  assert.ok(await pitch() > 2, `engine sound pitch ${await pitch()}: the engine is not running`);
+
+  // First gear with the clutch down, then throttle as the clutch comes up,
+  // and a second finger on steering while the first stays on the accelerator.
+  await fingerDown(s, 2, 'Clutch');
+  await afterGameSeconds(s, 0.6);
+  await tapAt(s, 'Gear up');
+  await fingerDown(s, 3, 'Accelerator');
+  await fingerUp(s, 2);
+  const from = {x: await number(s, 'car1', 'x'), z: await number(s, 'car1', 'z')};
+  await fingerDown(s, 4, 'Right');
+  await until(s, 'the car to move and turn', async () => {
+    const x = await number(s, 'car1', 'x'), z = await number(s, 'car1', 'z');
+    return Math.hypot(x - from.x, z - from.z) > 2 && Math.abs(x - from.x) > 0.3;
+  }, 120000);
+  await fingerUp(s, 4);
+  await fingerUp(s, 3);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+test('the stored settings survive a reload', async () => {
+  const s = await openPage('', {width: 900, height: 600});
+  const first = (await state(s)).settings;
+  await tapAt(s, 'Car 2');
+  await until(s, 'the settings to be stored', () => s.page.evaluate(() => Module.carmechPersisted > 0));
+
+  // The level read from storage drives the car chosen before the reload.
+  await s.page.setViewportSize({width: 700, height: 500});
+  await load(s, '&scene=/content/scenes/level.json');
+  await until(s, 'car 2', async () => (await read(s, 'car2', 'z')) !== '');
+
+  // The menu again: the resolution recorded at the first start stays, the
+  // new window size notwithstanding.
+  await load(s, '');
+  const again = (await state(s)).settings;
+  assert.equal(again.screenw, first.screenw);
+  assert.equal(again.screenh, first.screenh);
+  assert.notEqual((await state(s)).width, first.screenw);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
