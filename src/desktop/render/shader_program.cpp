@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "desktop/render/gl.h"
+#include "desktop/render/shader_source.h"
 
 namespace cm::desktop {
 namespace {
@@ -26,26 +27,15 @@ unsigned compileStage(const std::string& name, unsigned type, const std::string&
 
 }  // namespace
 
-std::string ShaderProgram::prologue(bool vertexStage) {
-#ifdef __EMSCRIPTEN__
-  std::string p = "#version 300 es\n";
-  p += vertexStage ? "precision highp float;\n"
-                   : "precision highp float;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n";
-  return p;
-#else
-  (void)vertexStage;
-  return "#version 330 core\n";
-#endif
-}
-
 ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource,
                              const std::vector<std::string>& defines)
     : name_(std::move(name)) {
-  std::string defs;
-  for (const std::string& d : defines) defs += "#define " + d + "\n";
   ok_ = true;
-  unsigned vs = compileStage(name_, GL_VERTEX_SHADER, prologue(true) + defs + vertexSource, ok_);
-  unsigned fs = compileStage(name_, GL_FRAGMENT_SHADER, prologue(false) + defs + fragmentSource, ok_);
+  const GlslFlavour flavour = buildFlavour();
+  unsigned vs = compileStage(name_, GL_VERTEX_SHADER,
+                             shaderText(vertexSource, ShaderStage::Vertex, flavour, defines), ok_);
+  unsigned fs = compileStage(name_, GL_FRAGMENT_SHADER,
+                             shaderText(fragmentSource, ShaderStage::Fragment, flavour, defines), ok_);
   program_ = glCreateProgram();
   glAttachShader(program_, vs);
   glAttachShader(program_, fs);

@@ -1,5 +1,5 @@
 // A linked GL program built from shader sources written once for both GLSL
-// 3.30 core (desktop) and GLSL ES 3.00 (WebGL 2): the program adds the
+// 3.30 core (desktop) and GLSL ES 3.00 (WebGL 2); shaderText() puts the
 // version line, the precision statements ES needs and the caller's defines
 // in front of each source. Compile and link errors go to stderr with the
 // program's name; a program that fails draws nothing instead of crashing.
@@ -24,9 +24,6 @@ class ShaderProgram {
   void use() const;
   // Location of a uniform, looked up once; -1 (ignored by GL) when it is not used.
   int uniform(const char* name);
-
-  // The text in front of every shader source for this GL flavour.
-  static std::string prologue(bool vertexStage);
 
  private:
   std::string name_;

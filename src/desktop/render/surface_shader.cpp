@@ -4,6 +4,7 @@
 #include <string>
 
 #include "desktop/render/gl.h"
+#include "desktop/render/shader_source.h"
 #include "desktop/render/shaders.h"
 
 namespace cm::desktop {
@@ -21,10 +22,9 @@ SurfaceShader::Variant& SurfaceShader::variant(int taps, bool transparent) {
   auto [it, added] = variants_.try_emplace({taps, transparent});
   Variant& v = it->second;
   if (!added) return v;
-  std::vector<std::string> defines{"SHADOW_TAPS " + std::to_string(taps)};
-  if (transparent) defines.emplace_back("TRANSPARENT 1");
-  v.program = std::make_unique<ShaderProgram>(transparent ? "glass surface" : "surface",
-                                              shaders::kSurfaceVertex, shaders::kSurfaceFragment, defines);
+  v.program =
+      std::make_unique<ShaderProgram>(transparent ? "glass surface" : "surface", shaders::kSurfaceVertex,
+                                      shaders::kSurfaceFragment, surfaceDefines(taps, transparent));
   ShaderProgram& p = *v.program;
   v.viewProj = p.uniform("uViewProj");
   v.model = p.uniform("uModel");
