@@ -24,6 +24,16 @@ struct HoldTarget : Component {
 };
 CM_REGISTER_COMPONENT(HoldTarget)
 
+// A control on its own object bound to a HoldTarget on "target".
+template <class Control>
+struct Bench {
+  test::Headless h;
+  SceneObject& object = h.object("target");
+  HoldTarget& target = object.addComponent<HoldTarget>();
+  Control& control = h.object("control").addComponent<Control>();
+  Binding to(const char* op) { return {Ref<SceneObject>(object), "HoldTarget", op}; }
+};
+
 TEST(HoldControl, SendsPressAndReleaseValuesInTheOperationsKind) {
   struct Case {
     const char* op;
@@ -43,12 +53,10 @@ TEST(HoldControl, SendsPressAndReleaseValuesInTheOperationsKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
-    test::Headless h;
-    SceneObject& o = h.object("target");
-    auto& target = o.addComponent<HoldTarget>();
-    auto& hold = h.object("control").addComponent<HoldControl>();
-    hold.onChange = {Ref<SceneObject>(o), "HoldTarget", c.op};
-    if (*c.releaseOp) hold.onRelease = {Ref<SceneObject>(o), "HoldTarget", c.releaseOp};
+    Bench<HoldControl> b;
+    HoldControl& hold = b.control;
+    hold.onChange = b.to(c.op);
+    if (*c.releaseOp) hold.onRelease = b.to(c.releaseOp);
     hold.pressValue = c.pressValue;
     hold.releaseValue = c.releaseValue;
     hold.callOnRelease = c.callOnRelease;
@@ -56,38 +64,59 @@ TEST(HoldControl, SendsPressAndReleaseValuesInTheOperationsKind) {
     EXPECT_TRUE(hold.held);
     hold.release();
     EXPECT_FALSE(hold.held);
-    EXPECT_EQ(target.calls, c.expected);
-    EXPECT_EQ(h.errors(), 0) << h.allLog();
+    EXPECT_EQ(b.target.calls, c.expected);
+    EXPECT_EQ(b.h.errors(), 0) << b.h.allLog();
   }
 }
 
 TEST(Slider, SendsItsRestingValueAtStartOnlyWhenAsked) {
   for (bool notify : {false, true}) {
-    test::Headless h;
-    SceneObject& o = h.object("target");
-    auto& target = o.addComponent<HoldTarget>();
-    auto& slider = h.object("throttle").addComponent<Slider>();
-    slider.onValueChanged = {Ref<SceneObject>(o), "HoldTarget", "amount"};
+    Bench<Slider> b;
+    Slider& slider = b.control;
+    slider.onValueChanged = b.to("amount");
     slider.minValue = 1;
     slider.maxValue = 20;
     slider.value = 1;
     slider.notifyOnStart = notify;
-    h.frames(3);
-    EXPECT_EQ(target.calls, notify ? std::vector<std::string>{"amount 1"} : std::vector<std::string>{});
+    b.h.frames(3);
+    EXPECT_EQ(b.target.calls, notify ? std::vector<std::string>{"amount 1"} : std::vector<std::string>{});
+  }
+}
+
+// A binding that reaches nothing (no target object, a type the target does
+// not have, an operation its type does not have) is reported once per press and
+// calls nothing.
+TEST(Button, ABrokenBindingIsReportedAndCallsNothing) {
+  struct Case {
+    const char* what;
+    bool target;
+    const char* component;
+    const char* operation;
+  };
+  const Case cases[] = {{"no target", false, "HoldTarget", "flag"},
+                        {"type not on the target", true, "Text", "flag"},
+                        {"unknown operation", true, "HoldTarget", "flagg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench<Button> b;
+    b.control.onClick = {c.target ? Ref<SceneObject>(b.object) : Ref<SceneObject>(), c.component,
+                         c.operation};
+    b.control.press();
+    EXPECT_TRUE(b.target.calls.empty());
+    EXPECT_EQ(b.h.log().countContaining(std::string("cannot call ") + c.component + "." + c.operation), 1)
+        << b.h.allLog();
   }
 }
 
 // A value outside the slider's range (a drag past its end, a scripted step) is held to the range.
 TEST(Slider, HoldsAValueToItsRangeBeforeSendingIt) {
-  test::Headless h;
-  SceneObject& o = h.object("target");
-  auto& target = o.addComponent<HoldTarget>();
-  auto& slider = h.object("throttle").addComponent<Slider>();
-  slider.onValueChanged = {Ref<SceneObject>(o), "HoldTarget", "amount"};
+  Bench<Slider> b;
+  Slider& slider = b.control;
+  slider.onValueChanged = b.to("amount");
   slider.minValue = 1;
   slider.maxValue = 20;
   for (float v : {25.0f, -3.0f, 7.0f}) slider.setValue(v);
-  EXPECT_EQ(target.calls, (std::vector<std::string>{"amount 20", "amount 1", "amount 7"}));
+  EXPECT_EQ(b.target.calls, (std::vector<std::string>{"amount 20", "amount 1", "amount 7"}));
   EXPECT_EQ(slider.value, 7);
 }
 
