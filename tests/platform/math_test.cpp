@@ -111,6 +111,20 @@ TEST(Rotation, LookRotation) {
   EXPECT_EQ(Quat::lookRotation(Vec3::zero()), Quat::identity());
 }
 
+// Any rotation is rebuilt from where it sends forward and up, including turns
+// near a half turn about each axis, where a different diagonal of the rotation
+// matrix is the largest.
+TEST(Rotation, LookRotationRebuildsARotationFromItsForwardAndUp) {
+  const Quat turns[] = {Quat::euler(20, 30, 10),          Quat::angleAxis(170, Vec3::right()),
+                        Quat::angleAxis(170, Vec3::up()), Quat::angleAxis(170, Vec3::forward()),
+                        Quat::euler(35, 200, 160),        Quat::angleAxis(179, Vec3{1, 2, 3}.normalized())};
+  for (const Quat& q : turns) {
+    SCOPED_TRACE(testing::Message() << q.x << " " << q.y << " " << q.z << " " << q.w);
+    const Quat back = Quat::lookRotation(q * Vec3::forward(), q * Vec3::up());
+    for (Vec3 axis : {Vec3::right(), Vec3::up(), Vec3::forward()}) expectNear(back * axis, q * axis);
+  }
+}
+
 TEST(Rotation, FromTo) {
   expectNear(Quat::fromToRotation(Vec3::forward(), Vec3::right()) * Vec3::up(), Vec3::up());
   expectNear(Quat::fromToRotation(Vec3::forward(), Vec3::right()) * Vec3::forward(), Vec3::right());

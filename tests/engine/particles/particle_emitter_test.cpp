@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/headless.h"
 
 namespace cm {
@@ -26,7 +28,9 @@ TEST_F(Particles, LeaveAlongTheForwardConeAtTheMultipliedSpeed) {
   e.emit(200);
   ASSERT_EQ(e.particleCount(), 200);
   float widest = 0;
+  Vec3 mean{};
   for (const Particle& p : e.particles()) {
+    mean = mean + p.velocity.normalized() / 200.0f;
     EXPECT_EQ(p.position, Vec3(1, 2, 3));
     EXPECT_NEAR(p.velocity.length(), 6, 1e-4);
     const float off = std::acos(clamp(dot(p.velocity.normalized(), Vec3::right()), -1.0f, 1.0f)) * kRad2Deg;
@@ -34,6 +38,8 @@ TEST_F(Particles, LeaveAlongTheForwardConeAtTheMultipliedSpeed) {
     widest = std::max(widest, off);
   }
   EXPECT_GT(widest, 15) << "the cone is used, not just its axis";
+  // All the way round the axis: sideways parts cancel on average.
+  EXPECT_LT(std::hypot(mean.y, mean.z), 0.05f);
 }
 
 TEST_F(Particles, FallFadeAndDieAfterTheirLifetime) {
