@@ -94,6 +94,8 @@ TEST(Car2Drive, PullsAwayInFirst) {
   h.seconds(4);
   EXPECT_LT(car.unit->leftwheel->rpm(), 215);
   EXPECT_GT(car.unit->leftwheel->rpm(), 150);
+  // In gear the engine note follows the output wheel (about 100 here, so the top pitch).
+  EXPECT_NEAR(car.unit->audiosystem->enginedamper, 3.5f, 0.1f);
 }
 
 TEST(Car2Drive, ShiftsUpThroughTheGearsAndTheDisplayFollows) {
