@@ -1,5 +1,7 @@
 #include "desktop/render/materials.h"
 
+#include <algorithm>
+
 namespace cm::desktop {
 
 MaterialLook materialLook(Shape::Material material) {
@@ -18,6 +20,11 @@ MaterialLook materialLook(Shape::Material material) {
     case M::Concrete: return {0.75f, 0.0f, 0.0f, SurfacePattern::ConcreteTiles, 1.0f / 4.0f};
   }
   return {};
+}
+
+Color transmission(Color c) {
+  const float a = std::clamp(c.a, 0.0f, 1.0f);
+  return {1 - a * (1 - c.r), 1 - a * (1 - c.g), 1 - a * (1 - c.b), 1};
 }
 
 }  // namespace cm::desktop

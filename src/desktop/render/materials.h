@@ -19,4 +19,8 @@ struct MaterialLook {
 
 MaterialLook materialLook(Shape::Material material);
 
+// The colour a transparent shape of `color` lets through, as tinted glass:
+// white at alpha 0, the colour itself at alpha 1.
+Color transmission(Color color);
+
 }  // namespace cm::desktop

@@ -11,21 +11,7 @@ namespace {
 
 constexpr int kFloatsPerVertex = 10;  // position, colour, sprite corner and glow
 
-float smoothstep(float a, float b, float x) {
-  const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3 - 2 * t);
-}
-
 }  // namespace
-
-SpriteLook spriteLook(Color c, float startSize, float age, float lifetime) {
-  const float t = lifetime > 0 ? std::clamp(age / lifetime, 0.0f, 1.0f) : 1.0f;
-  const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-  const float glow = std::clamp((hi - lo) * 2.0f - 0.3f, 0.0f, 1.0f) * smoothstep(0.7f, 0.85f, hi);
-  const float grow = 0.6f + 1.4f * t, shrink = 1.0f - 0.5f * t;
-  const float size = startSize * (grow + (shrink - grow) * glow);
-  return {size, smoothstep(0.0f, 0.12f, t), glow};
-}
 
 ParticlePass::ParticlePass() : program_("particles", shaders::kParticleVertex, shaders::kParticleFragment) {
   uViewProj_ = program_.uniform("uViewProj");

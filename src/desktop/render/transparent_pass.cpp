@@ -7,11 +7,6 @@
 
 namespace cm::desktop {
 
-Color transmission(Color c) {
-  const float a = std::clamp(c.a, 0.0f, 1.0f);
-  return {1 - a * (1 - c.r), 1 - a * (1 - c.g), 1 - a * (1 - c.b), 1};
-}
-
 void TransparentPass::render(const FrameView& frame, const ShadowPass& shadows, int shadowTaps,
                              MeshCache& meshes, const SurfacePatterns& patterns) {
   if (frame.transparent.empty() || !shader_.begin(frame, shadows, shadowTaps, true)) return;

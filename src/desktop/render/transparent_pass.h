@@ -8,9 +8,6 @@
 
 namespace cm::desktop {
 
-// The colour a pane of `color` lets through: white at alpha 0, the colour itself at alpha 1.
-Color transmission(Color color);
-
 class TransparentPass {
  public:
   void render(const FrameView& frame, const ShadowPass& shadows, int shadowTaps, MeshCache& meshes,
