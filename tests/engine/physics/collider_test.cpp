@@ -52,6 +52,15 @@ TEST(Collider, PrimitivesRestAtTheirHalfHeight) {
          c.direction = 0;  // along x
        },
        0.2f},
+      {"scaled capsule on its side",
+       [](SceneObject& o) {
+         o.node().setLocalScale({2, 2, 2});
+         auto& c = o.addComponent<CapsuleCollider>();
+         c.radius = 0.1f;
+         c.height = 0.6f;
+         c.direction = 2;  // along z
+       },
+       0.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
