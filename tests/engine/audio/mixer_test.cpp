@@ -166,6 +166,16 @@ TEST_F(Mixer, OneShotEndsOnItsOwn) {
   EXPECT_EQ(mixer().voiceCount(), 0);
 }
 
+// A sound restarted faster than its fade-outs end (a shift played every frame)
+// leaves fading voices behind; they stay bounded, and the newest still plays.
+TEST_F(Mixer, RapidRestartsKeepTheVoicesBounded) {
+  auto& shift = source("shift", false);
+  for (int i = 0; i < 500; ++i) shift.play();
+  EXPECT_LE(mixer().voiceCount(), AudioMixer::kMaxVoices);
+  EXPECT_TRUE(shift.isPlaying());
+  EXPECT_GT(rms(mixer().render(ms(20))), 0.01f);
+}
+
 TEST_F(Mixer, BadPitchAndVolumeStayFinite) {
   auto& engine = source("engine");
   engine.play();

@@ -42,6 +42,15 @@ TEST_F(Particles, LeaveAlongTheForwardConeAtTheMultipliedSpeed) {
   EXPECT_LT(std::hypot(mean.y, mean.z), 0.05f);
 }
 
+// However much a scene asks for, one emitter holds a bounded number of particles.
+TEST_F(Particles, AnEmitterHoldsABoundedNumber) {
+  auto& e = emitter({}, Quat::identity());
+  e.emit(SimulatedParticleEmitter::kMaxParticles - 10);
+  e.emit(1000);
+  e.emit(2147483647);
+  EXPECT_EQ(e.particleCount(), SimulatedParticleEmitter::kMaxParticles);
+}
+
 TEST_F(Particles, FallFadeAndDieAfterTheirLifetime) {
   auto& e = emitter();
   e.startSpeed = 0;
