@@ -77,16 +77,18 @@ Pixel project(float x, float y, float z) {
           static_cast<int>(kHeight * 0.5f * (1 - f * up / ahead))};
 }
 
-const Frame& rendered(int quality) {
-  static std::map<int, Frame> frames;
-  auto it = frames.find(quality);
-  if (it != frames.end()) return it->second;
+// The screenshot of `scene` at a quality level after `frames` frames, taken once per run.
+const Frame& rendered(const std::string& scene, int quality, int frames = 3) {
+  static std::map<std::string, Frame> cache;
+  const std::string key = scene + " " + std::to_string(quality);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
   const auto dir = std::filesystem::temp_directory_path() / ("carmech_look_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  const std::string png = (dir / ("q" + std::to_string(quality) + ".png")).string();
+  const std::string png = (dir / "frame.png").string();
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
-                          " --scene " + LOOK_SCENE + " --quality " + std::to_string(quality) +
-                          " --screenshot " + png + " --screenshot-frames 3 --settings " +
+                          " --scene " + scene + " --quality " + std::to_string(quality) + " --screenshot " +
+                          png + " --screenshot-frames " + std::to_string(frames) + " --settings " +
                           (dir / "settings.json").string() + " > " + (dir / "log.txt").string() + " 2>&1";
   Frame f;
   if (std::system(cmd.c_str()) == 0) {
@@ -97,12 +99,12 @@ const Frame& rendered(int quality) {
     }
   }
   std::filesystem::remove_all(dir);
-  return frames.emplace(quality, std::move(f)).first->second;
+  return cache.emplace(key, std::move(f)).first->second;
 }
 
-const Frame& frameOrFail(int quality) {
-  const Frame& f = rendered(quality);
-  EXPECT_TRUE(f.ok()) << "no 1280x720 screenshot at quality " << quality;
+const Frame& frameOrFail(int quality, const std::string& scene = LOOK_SCENE, int frames = 3) {
+  const Frame& f = rendered(scene, quality, frames);
+  EXPECT_TRUE(f.ok()) << "no 1280x720 screenshot of " << scene << " at quality " << quality;
   return f;
 }
 
@@ -145,6 +147,27 @@ TEST(RenderedFrame, ShadowOnTheGroundOnlyAtHighQuality) {
   EXPECT_LT(shadedHigh, openHigh * 0.8f) << "shadow " << shadedHigh << ", lit " << openHigh;
   const float shadedLow = low.mean(shade.x, shade.y, 2).luma(), openLow = low.mean(open.x, open.y, 2).luma();
   EXPECT_NEAR(shadedLow, openLow, 0.03f);
+}
+
+// Car 1 in the level, from its start view (the car's camera behind it, the
+// key light from ahead and to the left): at quality 2 its shadow darkens the
+// ground along its bottom edge, at quality 0 that ground is as bright as the
+// rest. If the start view changes, the two boxes below must follow it.
+TEST(RenderedFrame, CarShadowOnTheLevelGroundOnlyAtHighQuality) {
+  const std::string level = std::string(CARMECH_CONTENT_DIR) + "/scenes/level.json";
+  const Frame& high = frameOrFail(2, level, 20);
+  const Frame& low = frameOrFail(0, level, 20);
+  if (!high.ok() || !low.ok()) return;
+  // Share of the pixels of a box that are at least a fifth darker at quality 2 than at 0.
+  auto darkened = [&](int x0, int y0, int x1, int y1) {
+    int n = 0, dark = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2, ++n)
+        if (high.at(x, y).luma() < 0.8f * low.at(x, y).luma()) ++dark;
+    return static_cast<float>(dark) / n;
+  };
+  EXPECT_GT(darkened(560, 540, 760, 580), 0.25f) << "the ground along the car's bottom edge";
+  EXPECT_LT(darkened(400, 300, 520, 420), 0.03f) << "open ground far from the car";
 }
 
 // Behind tinted glass a part keeps its own hue: a blue gear behind red glass
