@@ -61,6 +61,10 @@ TEST(WheelGrip, FrictionStiffnessScalesHoldingAndSlidingGrip) {
       else
         EXPECT_GT(moved, 0.5f);
     }
+    // Sliding to its right, the contact patches read a positive sideways slip.
+    if (!holds) {
+      for (WheelImpl* w : aside.wheels) EXPECT_GT(w->hit.sidewaysSlip, 0.6f);
+    }
   }
 }
 
