@@ -223,19 +223,25 @@ TEST_F(Track, WheelsLandingOnTheirBumpStopsDoNotStaySunkInTheGround) {
   }
 }
 
+// Lifted a few centimetres beyond the reach of its struts (travel plus
+// radius) or well clear of the ground, a wheel finds nothing under it.
 TEST_F(Track, ALiftedWheelIsNotGroundedAndHangsAtFullTravel) {
   test::TestCar car = test::buildTestCar(h, {0, 0, 0});
   h.seconds(2, 0.02f);
-  car.object->node().setPosition(car.position() + Vec3{0, 2, 0});
-  h.frames(1, 0.02f);
-  for (WheelImpl* w : car.wheels) {
-    EXPECT_FALSE(w->isGrounded());
-    WheelHit hit;
-    EXPECT_FALSE(w->getGroundHit(hit));
-    Vec3 p;
-    Quat r;
-    w->getWorldPose(p, r);
-    EXPECT_NEAR(w->node().position().y - p.y, w->suspensionDistance, 1e-4f);
+  for (float clear : {0.05f, 2.0f}) {
+    SCOPED_TRACE(clear);
+    car.object->node().setPosition({0, car.touchHeight() + clear, 0});
+    car.body->setVelocity({});
+    h.frames(1, 0.02f);
+    for (WheelImpl* w : car.wheels) {
+      EXPECT_FALSE(w->isGrounded());
+      WheelHit hit;
+      EXPECT_FALSE(w->getGroundHit(hit));
+      Vec3 p;
+      Quat r;
+      w->getWorldPose(p, r);
+      EXPECT_NEAR(w->node().position().y - p.y, w->suspensionDistance, 1e-4f);
+    }
   }
 }
 
