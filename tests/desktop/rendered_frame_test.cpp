@@ -149,16 +149,16 @@ TEST(RenderedFrame, ShadowOnTheGroundOnlyAtHighQuality) {
   EXPECT_NEAR(shadedLow, openLow, 0.03f);
 }
 
-// Car 1 in the level, from its start view (the car's camera behind it, the
-// key light from ahead and to the left): at quality 2 its shadow darkens the
-// ground along its bottom edge, at quality 0 that ground is as bright as the
-// rest. If the start view changes, the two boxes below must follow it.
-TEST(RenderedFrame, CarShadowOnTheLevelGroundOnlyAtHighQuality) {
-  const std::string level = std::string(CARMECH_CONTENT_DIR) + "/scenes/level.json";
-  const Frame& high = frameOrFail(2, level, 20);
-  const Frame& low = frameOrFail(0, level, 20);
+// Car 1, made by the level's own manager from its template, seen from above
+// its right side (car_shadow_scene.json): at quality 2 the car's shadow lies
+// on the ground along that side, away from the light; at quality 0 the same
+// ground is as bright as the rest.
+TEST(RenderedFrame, CarShadowOnTheGroundOnlyAtHighQuality) {
+  const std::string scene = std::string(TEST_SCENES) + "/car_shadow_scene.json";
+  const Frame& high = frameOrFail(2, scene, 20);
+  const Frame& low = frameOrFail(0, scene, 20);
   if (!high.ok() || !low.ok()) return;
-  // Share of the pixels of a box that are at least a fifth darker at quality 2 than at 0.
+  // Share of the pixels of a screen box that are at least a fifth darker at quality 2 than at 0.
   auto darkened = [&](int x0, int y0, int x1, int y1) {
     int n = 0, dark = 0;
     for (int y = y0; y < y1; y += 2)
@@ -166,8 +166,8 @@ TEST(RenderedFrame, CarShadowOnTheLevelGroundOnlyAtHighQuality) {
         if (high.at(x, y).luma() < 0.8f * low.at(x, y).luma()) ++dark;
     return static_cast<float>(dark) / n;
   };
-  EXPECT_GT(darkened(560, 540, 760, 580), 0.25f) << "the ground along the car's bottom edge";
-  EXPECT_LT(darkened(400, 300, 520, 420), 0.03f) << "open ground far from the car";
+  EXPECT_GT(darkened(500, 392, 800, 412), 0.6f) << "the ground along the car's right side";
+  EXPECT_LT(darkened(300, 480, 1000, 640), 0.02f) << "open ground nearer the camera";
 }
 
 // Behind tinted glass a part keeps its own hue: a blue gear behind red glass
