@@ -81,6 +81,28 @@ TEST_F(SceneRegistryTest, AFailedLoadIsReportedAndKeepsTheCurrentScene) {
   EXPECT_EQ(h.errors(), 3);
 }
 
+TEST_F(SceneRegistryTest, ABrokenIndexIsRefusedWithThePlaceOfItsFault) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"scene": []})", ":1:1: expected an object with a \"scenes\" array"},
+      {R"({"scenes": [{"index": 2, "name": "x"}]})", ":1:13: a scene entry needs \"file\""},
+      {R"({"scenes": [{"index": "2", "file": "x.json"}]})", ":1:13: a scene entry needs"},
+      {R"({"scenes": [{"index": 1.5, "file": "x.json"}]})", ":1:23: a scene index is a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = (dir_.path() / "broken.json").string();
+    std::ofstream(path) << c.text;
+    SceneRegistry reg;
+    std::string err;
+    EXPECT_FALSE(reg.addFromIndex(path, err));
+    EXPECT_NE(err.find(path + c.expected), std::string::npos) << err;
+  }
+}
+
 // Every scene the shipped index names loads in the background without a fault.
 TEST(ShippedSceneIndex, EveryRegisteredSceneLoads) {
   auto reg = std::make_unique<SceneRegistry>();
