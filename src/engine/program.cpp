@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 
-#include "engine/audio/wav.h"
 #include "engine/files/file_io.h"
 #include "engine/files/scene_file.h"
 #include "engine/files/scene_registry.h"
 #include "engine/files/settings_file.h"
-#include "engine/scenario.h"
 
 namespace cm {
 
@@ -23,8 +22,11 @@ std::string usageText() {
          "  --frames N                headless: frames to run (default 600)\n"
          "  --dt S                    headless: seconds per frame (default 1/60)\n"
          "  --wav FILE                headless: write the sound to a WAV file\n"
-         "  --scenario FILE           headless: play a scripted drive and print its summary\n"
+         "  --scenario FILE           headless: play a scripted drive and print its report\n"
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
+         "  --report FILE             headless scenario: write the drive report (JSON)\n"
+         "  --plot FILE               headless scenario: draw the drive (PNG)\n"
+         "  --verbose                 headless: print every log entry as it comes, unfolded\n"
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
          "  --pick X,Y                window: tap the 3D view at pixel X,Y (3/4 of the way to the screenshot)\n"
@@ -128,6 +130,12 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!value(o.scenario)) return false;
     } else if (a == "--telemetry") {
       if (!value(o.telemetryPath)) return false;
+    } else if (a == "--report") {
+      if (!value(o.reportPath)) return false;
+    } else if (a == "--plot") {
+      if (!value(o.plotPath)) return false;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
     } else if (a == "--settings") {
@@ -174,7 +182,15 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
 
 std::string contentDirectory() {
   const char* env = std::getenv("CARMECH_CONTENT");
-  return env && *env ? env : CARMECH_CONTENT_DIR;
+  if (env && *env) return env;
+  // An installed program: bin/carmech with its content in share/carmech.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "carmech";
+    if (std::filesystem::is_regular_file(installed / "scenes" / "index.json", ec)) return installed.string();
+  }
+  return CARMECH_CONTENT_DIR;
 }
 
 void setUpEngine(Engine& engine, const ProgramOptions& o) {
@@ -195,68 +211,6 @@ bool openFirstScene(Engine& engine, const ProgramOptions& o, std::string& error)
   for (int i = 0; i < 16 && !progress->isDone; ++i) engine.engineSceneLoading().endOfFrame(engine);
   if (progress->failed) error = progress->error;
   return progress->isDone && !progress->failed;
-}
-
-namespace {
-
-// Plays a scenario, prints the last telemetry row as a summary, writes the outputs.
-int runHeadlessScenario(Engine& engine, const ProgramOptions& o, std::ostream& out, std::ostream& err) {
-  Scenario scenario;
-  std::string error;
-  if (!readScenario(o.scenario, scenario, error)) {
-    err << "carmech: " << error << '\n';
-    return 1;
-  }
-  SoundRecorder recorder;
-  ScenarioResult r = runScenario(engine, scenario, [&] {
-    if (!o.wavPath.empty()) recorder.captureFrame(engine);
-  });
-  if (!r.header.empty() && !r.rows.empty()) {
-    out << "summary at the end of the drive:\n";
-    for (size_t i = 0; i < r.header.size(); ++i)
-      out << "  " << r.header[i] << ": " << r.rows.back()[i] << '\n';
-  }
-  out << "scenario " << o.scenario << ": " << scenario.duration << " s in " << r.rows.size()
-      << " telemetry rows, " << r.errorsLogged << " errors logged\n";
-  bool ok = r.ok;
-  if (!r.ok) err << "carmech: " << r.error << '\n';
-  if (!o.telemetryPath.empty() && !files::writeAtomic(o.telemetryPath, telemetryCsv(r), error)) {
-    err << "carmech: " << error << '\n';
-    ok = false;
-  }
-  if (!o.wavPath.empty() && !recorder.save(o.wavPath, error)) {
-    err << "carmech: " << error << '\n';
-    ok = false;
-  }
-  return ok ? 0 : 1;
-}
-
-}  // namespace
-
-int runHeadless(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
-  Engine engine;
-  engine.log().setSink([&out](const LogEntry& e) {
-    out << (e.level == LogLevel::Log ? "" : std::string(toString(e.level)) + ": ") << e.message << '\n';
-  });
-  setUpEngine(engine, o);
-  std::string error;
-  if (!o.scenario.empty()) return runHeadlessScenario(engine, o, out, err);
-  if (!openFirstScene(engine, o, error)) {
-    err << "carmech: " << error << '\n';
-    return 1;
-  }
-  SoundRecorder recorder;
-  for (int i = 0; i < o.frames; ++i) {
-    engine.frame(o.dt);
-    if (!o.wavPath.empty()) recorder.captureFrame(engine);
-  }
-  if (!o.wavPath.empty() && !recorder.save(o.wavPath, error)) {
-    err << "carmech: " << error << '\n';
-    return 1;
-  }
-  out << "ran " << o.frames << " frames, " << engine.time().time << " s of game time, "
-      << engine.log().count(LogLevel::Error) << " errors\n";
-  return 0;
 }
 
 }  // namespace cm

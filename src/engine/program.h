@@ -22,6 +22,9 @@ struct ProgramOptions {
   std::string wavPath;        // headless: write the mixed sound here
   std::string scenario;       // headless: play this scripted drive
   std::string telemetryPath;  // headless scenario: write its telemetry rows (CSV) here
+  std::string reportPath;     // headless scenario: write the drive report (JSON) here
+  std::string plotPath;       // headless scenario: draw the drive (PNG) here
+  bool verbose = false;       // headless: print every log entry as it comes
   std::string screenshot;     // desktop: write a PNG of the last frame and quit
   int screenshotFrames = 120;
   bool pick = false;  // desktop: tap the 3D view at (pickX, pickY) 3/4 of the way to the screenshot
@@ -42,11 +45,14 @@ void setUpEngine(Engine& engine, const ProgramOptions& options);
 // Opens the scene file the options name, the showcase scene, or scene 0; false with `error` when it cannot.
 bool openFirstScene(Engine& engine, const ProgramOptions& options, std::string& error);
 
-// Loads the scene file, runs the frames and prints the log to `out`.
-// Returns the exit code: 0, or 1 for a refused scene file or output error.
+// Runs headless (headless_run.cpp): a scenario, or the scene's frames; the
+// log (folded unless verbose) and the report go to `out`, refusals to `err`.
+// Returns the exit code: 0, or 1 for a refused file, a step that could not
+// be played or an output that could not be written.
 int runHeadless(const ProgramOptions& options, std::ostream& out, std::ostream& err);
 
-// The content folder: $CARMECH_CONTENT, else the source tree's content/.
+// The content folder: $CARMECH_CONTENT; else share/carmech beside the
+// installed program's bin/; else the source tree's content/.
 std::string contentDirectory();
 
 }  // namespace cm

@@ -1,5 +1,6 @@
 // What a car's engine unit tells readers outside the drivetrain (the part
-// inspector) about where the engine's torque can go right now.
+// inspector, the drive report of a scripted drive) about the engine and
+// where its torque can go right now. Reading it changes nothing in the car.
 #pragma once
 
 namespace cm {
@@ -10,6 +11,10 @@ struct DriveState {
   bool engineRunning = false;
   float wheelTorque = 0;  // N·m, motor torque summed over the driven wheels
   float crankTorque = 0;  // N·m the engine puts on its crank while it spins uncoupled
+  bool ignition = false;  // the ignition is on
+  bool cranking = false;  // the starter is turning the engine
+  float crankSpeed = 0;   // rad/s, as the unit measures it
+  float roadSpeed = 0;    // m/s of the car body
 };
 
 // Implemented by the engine units of the cars; found on a part's ancestors.

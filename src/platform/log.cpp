@@ -13,14 +13,9 @@ const char* toString(LogLevel level) {
 
 void Log::write(LogLevel level, const std::string& message) {
   LogEntry e{level, message};
+  ++counts_[static_cast<int>(level)];
   if (sink_) sink_(e);
   if (entries_.size() < kMaxKept) entries_.push_back(std::move(e));
-}
-
-int Log::count(LogLevel level) const {
-  int n = 0;
-  for (const auto& e : entries_) n += e.level == level;
-  return n;
 }
 
 int Log::countContaining(const std::string& text) const {

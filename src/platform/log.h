@@ -30,14 +30,19 @@ class Log {
   void setSink(Sink sink) { sink_ = std::move(sink); }
   // Entries are kept (up to a bound) so tests and the program can read them back.
   const std::vector<LogEntry>& entries() const { return entries_; }
-  int count(LogLevel level) const;
+  // Entries of a level written since the last clear(), kept or not.
+  int count(LogLevel level) const { return counts_[static_cast<int>(level)]; }
   // Number of entries whose message contains `text`.
   int countContaining(const std::string& text) const;
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    for (int& c : counts_) c = 0;
+  }
 
  private:
   static constexpr size_t kMaxKept = 10000;
   std::vector<LogEntry> entries_;
+  int counts_[3] = {0, 0, 0};
   Sink sink_;
 };
 

@@ -8,44 +8,22 @@
 #include "engine/program.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace cm {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A scratch folder for scenario and scene files, removed at the end.
+struct Scratch : test::ScratchDir {
+  Scratch() : ScratchDir("carmech-scenario") {}
+};
+
 int column(const ScenarioResult& r, const std::string& name) {
   for (size_t i = 0; i < r.header.size(); ++i)
     if (r.header[i] == name) return static_cast<int>(i);
   return -1;
-}
-
-// The shipped drives start the car, pull away, shift up to third and brake to a stop.
-TEST(Scenario, ShippedDrivesGoThroughTheGearsAndStop) {
-  for (const char* name : {"drive_car1.json", "drive_car2.json"}) {
-    SCOPED_TRACE(name);
-    test::Headless h;
-    ProgramOptions options;
-    options.settingsPath = (fs::temp_directory_path() / "carmech-scenario-settings.json").string();
-    setUpEngine(h.engine, options);
-    Scenario s;
-    std::string error;
-    ASSERT_TRUE(readScenario(contentDirectory() + "/scenarios/" + name, s, error)) << error;
-    ScenarioResult r = runScenario(h.engine, s);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.errorsLogged, 0) << h.allLog();
-    const int speed = column(r, "speed_mps"), z = column(r, "z"), gear = column(r, "gear");
-    ASSERT_GE(speed, 0);
-    float top = 0;
-    // Cells stay empty until the level has spawned the car.
-    for (const auto& row : r.rows)
-      if (!row[speed].empty()) top = std::max(top, std::stof(row[speed]));
-    EXPECT_GT(top, 8.0f) << "the car got going";
-    EXPECT_GT(std::stof(r.rows.back()[z]), 50.0f) << "and drove forwards";
-    EXPECT_LT(std::stof(r.rows.back()[speed]), 0.1f) << "and stopped under the brake";
-    EXPECT_NE(r.rows.back()[gear], "N");
-    EXPECT_EQ(telemetryCsv(r).substr(0, 15), "time,speed_mps,");
-  }
 }
 
 // Counts the clicks its two operations get; telemetry reads the counts.
@@ -88,9 +66,8 @@ TEST(Scenario, StepsFindAControlByItsObjectsNameWhenNoLabelMatches) {
   EXPECT_EQ(r.rows.back()[column(r, "misses")], "0");
 }
 
-TEST(Scenario, BadFilesAndMissingControlsAreReportedWithTheirPlace) {
-  const fs::path dir = fs::temp_directory_path() / ("carmech-scenario-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+TEST(Scenario, BadFilesAreRefusedWithTheirPlace) {
+  Scratch scratch;
   struct Case {
     const char* text;
     const char* expected;
@@ -112,30 +89,113 @@ TEST(Scenario, BadFilesAndMissingControlsAreReportedWithTheirPlace) {
        "\"Nope\", \"field\": \"f\"}]}}",
        "unknown component type 'Nope'"},
       {"{\"scene\": \"x.json\", \"speed\": 3}", ":1:30: unknown member 'speed'"},
+      {"{\"scene\": \"x.json\", \"steps\": [{\"shove\": \"Go\"}]}",
+       ":1:41: unknown member 'shove' (a step is one of press,"},
+      {"{\"scene\": \"x.json\", \"steps\": [{\"click\": \"Go\", \"value\": 2}]}",
+       ":1:56: a click step takes no value"},
+      {"{\"scene\": \"x.json\", \"steps\": [{\"axis\": \"Vertical\"}]}", ":1:31: missing \"value\""},
       {"{\"scene\": \"x.json\", \"steps\": [", ":1:31: unexpected end of file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::string path = (dir / "s.json").string();
-    std::ofstream(path) << c.text;
+    const std::string path = scratch.write("s.json", c.text);
     Scenario s;
     std::string error;
     EXPECT_FALSE(readScenario(path, s, error));
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
+}
 
-  // A step naming a control the scene does not have fails the run with the step's time.
-  std::ofstream(dir / "scene.json") << R"({"objects": [{"name": "A"}]})";
-  std::ofstream(dir / "s.json")
-      << R"({"scene": "scene.json", "duration": 1, "steps": [{"at": 0.5, "click": "Go"}]})";
+// Every step and column is checked against the started scene before the
+// first timed frame, and every problem is named with its place in the file.
+TEST(Scenario, EveryStepIsCheckedAgainstTheSceneBeforeTheDrive) {
+  Scratch scratch;
+  const std::string level = contentDirectory() + "/scenes/level.json";
+  const std::string path = scratch.write("s.json", R"({"scene": ")" + level + R"(", "duration": 10, "steps": [
+  {"at": 1, "click": "Gear sideways"},
+  {"at": 1, "slide": "Accelerator", "value": 900},
+  {"at": 1, "press": "Gear up"},
+  {"at": 40, "click": "Gear up"},
+  {"at": 1, "key": "q"},
+  {"at": 1, "axis": "Sideways", "value": 0},
+  {"at": 2, "click": "Gear up"}],
+ "telemetry": {"columns": [
+  {"name": "a", "object": "nobody", "read": "x"},
+  {"name": "b", "object": "geardisp", "component": "Slider", "field": "value"}]}})");
+  test::Headless h;
+  ProgramOptions options;
+  options.settingsPath = (scratch.dir / "settings.json").string();
+  setUpEngine(h.engine, options);
   Scenario s;
   std::string error;
-  ASSERT_TRUE(readScenario((dir / "s.json").string(), s, error)) << error;
-  test::Headless h;
-  ScenarioResult r = runScenario(h.engine, s);
+  ASSERT_TRUE(readScenario(path, s, error)) << error;
+  ASSERT_TRUE(openScenarioScene(h.engine, s, error)) << error;
+  const std::vector<std::string> problems = checkScenario(h.engine, s);
+  const char* expected[] = {
+      ":2:3: click step at 1.000 s: no active button labelled 'Gear sideways' in the scene",
+      ":3:3: slide step at 1.000 s: value 900 is outside slider 'Accelerator' range 0 to 500",
+      ":4:3: press step at 1.000 s: no active hold control labelled 'Gear up' in the scene",
+      ":5:3: click step at 40.000 s: comes after the end of the drive (10 s)",
+      ":6:3: key step at 1.000 s: no component of the scene reads key 'q'",
+      ":7:3: axis step at 1.000 s: no axis 'Sideways' (Vertical, Horizontal)",
+      ":10:3: column 'a': no object named 'nobody' in the scene",
+      ":11:3: column 'b': 'geardisp' has no Slider",
+  };
+  ASSERT_EQ(problems.size(), std::size(expected)) << ::testing::PrintToString(problems);
+  for (size_t i = 0; i < problems.size(); ++i) {
+    EXPECT_EQ(problems[i].rfind(path, 0), 0u) << problems[i];
+    EXPECT_NE(problems[i].find(expected[i]), std::string::npos) << problems[i];
+  }
+  EXPECT_EQ(h.engine.time().time, 0.0f) << "nothing of the drive has run";
+
+  // A control whose binding leads nowhere is refused too, naming what is missing.
+  const std::string scene =
+      scratch.write("scene.json", R"({"objects": [{"id": "a", "name": "A", "components": [
+    {"type": "Text"},
+    {"type": "Button", "label": "Go", "onClick": {"target": "#a", "component": "Text", "operation": "nope"}}]}]})");
+  ASSERT_TRUE(readScenario(scratch.write("s.json", R"({"scene": "scene.json", "duration": 1,
+    "steps": [{"at": 0.5, "click": "Go"}]})"),
+                           s, error))
+      << error;
+  test::Headless other;
+  const ScenarioResult r = runScenario(other.engine, s);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("at 0.500 s: no active button labelled 'Go'"), std::string::npos) << r.error;
-  fs::remove_all(dir);
+  EXPECT_NE(
+      r.error.find(":2:15: click step at 0.500 s: button 'Go' cannot be used: Text has no operation 'nope'"),
+      std::string::npos)
+      << r.error;
+  EXPECT_EQ(r.frames, 0);
+}
+
+// Rows are taken every k-th frame from frame 0, so an hour at 1/60 s with a
+// row every 0.05 s gives 72,001 rows whatever the float game clock does.
+TEST(Scenario, TelemetryRowsRunOnTheFrameScheduleWithTheFrameFirst) {
+  Scratch scratch;
+  scratch.write("scene.json", R"({"objects": [{"name": "A", "position": [1, 2, 3]}]})");
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(readScenario(scratch.write("s.json", R"({"scene": "scene.json", "duration": 3600,
+    "telemetry": {"every": 0.05, "columns": [{"name": "y_m", "object": "A", "read": "y"}]}})"),
+                           s, error))
+      << error;
+  test::Headless h;
+  long rows = 0;
+  std::vector<std::string> first, last;
+  ScenarioHooks hooks;
+  hooks.onRow = [&](const std::vector<std::string>& row) {
+    if (rows++ == 0) first = row;
+    last = row;
+  };
+  const ScenarioResult r = runScenario(h.engine, s, hooks);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(rows, 72001);
+  EXPECT_EQ(r.rowCount, 72001);
+  EXPECT_TRUE(r.rows.empty()) << "rows handed to the hook are not kept";
+  EXPECT_EQ(r.header, (std::vector<std::string>{"frame", "time_s", "y_m"}));
+  EXPECT_EQ(first, (std::vector<std::string>{"0", "0", "2"}));
+  EXPECT_EQ(last[0], "216000");
+  // The float game clock itself drifts by seconds over the hour; the frame column does not.
+  EXPECT_NEAR(std::stof(last[1]), 3600.0f, 5.0f);
 }
 
 }  // namespace

@@ -98,6 +98,10 @@ DriveState ecu::driveState() const {
   s.gear = gear;
   s.clutchClosed = clutch && clutch->ingage;
   s.engineRunning = start;
+  s.ignition = ignition;
+  s.cranking = self;
+  s.crankSpeed = crankspeed;
+  if (const Rigidbody* body = m_Rigidbody.tryGet()) s.roadSpeed = body->velocity().length();
   for (int i = 2; i < wheels.length(); ++i)
     if (const PhysicsWheel* w = wheels[i].tryGet()) s.wheelTorque += w->motorTorque;
   // Uncoupled, the wheel loop pushes the crank once per wheel.

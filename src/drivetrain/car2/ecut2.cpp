@@ -267,6 +267,10 @@ DriveState ecut2::driveState() const {
   s.gear = gear;
   s.clutchClosed = clutchingaged;
   s.engineRunning = start;
+  s.ignition = ignition;
+  s.cranking = self;
+  if (const Rigidbody* crank = cranckshaft.tryGet()) s.crankSpeed = crank->angularVelocity().length();
+  if (const Rigidbody* body = m_Rigidbody.tryGet()) s.roadSpeed = body->velocity().length();
   for (const PhysicsWheel* w : {leftwheel.tryGet(), rightwheel.tryGet()})
     if (w) s.wheelTorque += w->motorTorque;
   if (start && (gear == 0 || !clutchingaged)) s.crankTorque = std::fabs(accelerator * enginefactor);

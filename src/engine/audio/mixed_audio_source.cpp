@@ -46,6 +46,7 @@ void MixedAudioSource::onDisable() {
 }
 
 void MixedAudioSource::play() {
+  ++playCount_;
   const Clip* c = resolveClip();
   AudioMixer* m = mixer();
   if (c && m) m->start(*this, *c);

@@ -18,6 +18,9 @@ class MixedAudioSource : public AudioSource {
   bool isPlaying() const override;
   // Seconds into the clip (0 when silent).
   float playbackTime() const;
+  // How many times play() was called: event sounds restart while playing, so
+  // an observer counts plays rather than watching isPlaying().
+  int playCount() const { return playCount_; }
 
   void onCreate() override;
   void onEnable() override;
@@ -34,6 +37,7 @@ class MixedAudioSource : public AudioSource {
   const Clip* resolved_ = nullptr;
   std::string resolvedName_;
   std::string reportedName_;
+  int playCount_ = 0;
 };
 
 }  // namespace cm

@@ -35,9 +35,17 @@ TEST(Wav, EncodesSixteenBitMonoPcm) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(sampleAt(b, i), expected[i]) << i;
 }
 
-TEST(Wav, RecorderKeepsEveryFrameOfSoundAndSilence) {
+TEST(Wav, RecorderStreamsEveryFrameOfSoundAndSilenceToTheFile) {
   test::Headless h;
-  SoundRecorder rec;
+  const std::string path = ::testing::TempDir() + "carmech_wav_test.wav";
+  std::vector<float> samples;
+  WavStream stream;
+  std::string error;
+  ASSERT_TRUE(stream.open(path, 48000, error)) << error;
+  SoundRecorder rec([&](const float* s, size_t n) {
+    samples.insert(samples.end(), s, s + n);
+    stream.append(s, n);
+  });
   h.frames(1, 0.01f);  // no sound in the scene yet: silence
   rec.captureFrame(h.engine);
   auto& s = h.object("engine").addComponent<MixedAudioSource>();
@@ -48,23 +56,23 @@ TEST(Wav, RecorderKeepsEveryFrameOfSoundAndSilence) {
     h.frames(1, 0.02f);
     rec.captureFrame(h.engine);
   }
-  ASSERT_EQ(rec.samples().size(), 480u + 5 * 960u);
-  EXPECT_EQ(rec.samples()[100], 0.0f);
+  ASSERT_EQ(samples.size(), 480u + 5 * 960u);
+  EXPECT_EQ(samples[100], 0.0f);
   float peak = 0;
-  for (float x : rec.samples()) peak = std::max(peak, std::fabs(x));
+  for (float x : samples) peak = std::max(peak, std::fabs(x));
   EXPECT_GT(peak, 0.1f);
 
-  const std::string path = ::testing::TempDir() + "carmech_wav_test.wav";
-  std::string error;
-  ASSERT_TRUE(rec.save(path, error)) << error;
+  EXPECT_FALSE(std::ifstream(path).good()) << "nothing at the path until the stream is finished";
+  ASSERT_TRUE(stream.finish(error)) << error;
   std::ifstream f(path, std::ios::binary);
   std::stringstream bytes;
   bytes << f.rdbuf();
-  EXPECT_EQ(bytes.str(), encodeWav(rec.samples(), 48000));
+  EXPECT_EQ(bytes.str(), encodeWav(samples, 48000));
   std::remove(path.c_str());
 
-  EXPECT_FALSE(rec.save("/nonexistent-dir/x.wav", error));
-  EXPECT_NE(error.find("/nonexistent-dir/x.wav"), std::string::npos);
+  WavStream bad;
+  EXPECT_FALSE(bad.open("/nonexistent-dir/x.wav", 48000, error));
+  EXPECT_EQ(error.rfind("/nonexistent-dir/x.wav: cannot write", 0), 0u) << error;
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ TEST(ScenarioPick, TapsOpenAndCloseTheCardAndTelemetryReadsIt) {
   setUpEngine(h.engine, ProgramOptions{});
   const ScenarioResult r = runScenario(h.engine, s);
   ASSERT_TRUE(r.ok) << r.error;
-  ASSERT_EQ(r.rows.size(), 6u);
+  ASSERT_EQ(r.rows.size(), 6u);  // frame, time_s, then the columns
   const std::vector<std::string> titles{"", "Widget", "Widget", "", "", ""};
-  for (size_t i = 0; i < r.rows.size(); ++i) EXPECT_EQ(r.rows[i][1], titles[i]) << "row " << i;
-  EXPECT_EQ(r.rows[1][2], "0");
-  EXPECT_EQ(r.rows[1][3], "false") << "outside a car nothing is engaged";
+  for (size_t i = 0; i < r.rows.size(); ++i) EXPECT_EQ(r.rows[i][2], titles[i]) << "row " << i;
+  EXPECT_EQ(r.rows[1][3], "0");
+  EXPECT_EQ(r.rows[1][4], "false") << "outside a car nothing is engaged";
 }
 
 TEST(ScenarioPick, BadPicksAndCardFieldsAreRefusedWithTheirPlace) {
