@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need. Idempotent:
-# it does nothing when everything is already there.
+# it does nothing when everything is already there. It prints one line per
+# step; the package manager's own output is kept in a log and shown only
+# when a step fails.
 set -euo pipefail
 
 # Build, tests and benchmarks; physics.
@@ -17,14 +19,35 @@ packages+=(emscripten dpkg-dev chromium nodejs)
 # npm comes with some nodejs builds and conflicts with them.
 command -v npm >/dev/null || packages+=(npm)
 
+say() { echo "install-deps: $*"; }
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  say "all ${#packages[@]} packages the build and the tests need are installed"
+  exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log="$(mktemp -t carmech-install-deps.XXXXXX)"
+trap 'rm -f "$log"' EXIT
+
+# Runs a step quietly; on failure shows what the package manager said.
+step() {
+  local what="$1"
+  shift
+  say "$what"
+  if ! "$@" >"$log" 2>&1; then
+    say "failed: $what; the package manager said:"
+    cat "$log" >&2
+    exit 1
+  fi
+}
+
+step "updating the package index (apt-get update)" $sudo apt-get update
+step "installing ${#missing[@]} missing packages the build and the tests need: ${missing[*]}" \
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+say "done"

@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs the main job headless: a scripted
 # drive of car 1 on the driving level (start, pull away, shift to third,
-# brake to a stop), printing its log and a summary; the telemetry goes to
-# out/drive_car1.csv and the sound to out/drive_car1.wav. Extra arguments go
-# to carmech (for example --scenario content/scenarios/drive_car2.json).
+# brake to a stop), printing its folded log and drive report, and writing
+# the telemetry, report, plot and sound to out/. A first argument that is
+# not an option names another scenario of content/scenarios (for example
+# ./scripts/run.sh drive_car2); further arguments go to carmech (--verbose).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+name=drive_car1
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  name="${1%.json}"
+  shift
+fi
+scenario="content/scenarios/$name.json"
+[ -f "$scenario" ] || { echo "run.sh: no scenario $scenario" >&2; exit 2; }
+
 ./scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target carmech
+log="$(mktemp -t carmech-build.XXXXXX)"
+trap 'rm -f "$log"' EXIT
+echo "run.sh: building carmech (cmake, preset default, $(nproc) jobs)"
+if ! { cmake --preset default && cmake --build --preset default -j "$(nproc)" --target carmech; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: the build failed" >&2
+  exit 1
+fi
 mkdir -p out
-./build/carmech --headless --scenario content/scenarios/drive_car1.json \
-  --telemetry out/drive_car1.csv --wav out/drive_car1.wav "$@"
+echo "run.sh: playing $scenario"
+./build/carmech --headless --scenario "$scenario" --telemetry "out/$name.csv" --report "out/$name.json" \
+  --plot "out/$name.png" --wav "out/$name.wav" "$@"
+echo "run.sh: wrote out/$name.csv, out/$name.json, out/$name.png and out/$name.wav"

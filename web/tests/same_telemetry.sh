@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays each scenario with the native program and with the wasm build under
-# Node and requires the same telemetry file and the same printed summary.
+# Node and requires the same telemetry file and the same printed report.
 # usage: same_telemetry.sh NATIVE_CARMECH CARMECH_NODE_JS OUT_DIR SCENARIO...
 set -euo pipefail
 native=$1 wasm=$2 out=$3
@@ -9,9 +9,12 @@ mkdir -p "$out"
 status=0
 for scenario in "$@"; do
   name=$(basename "$scenario" .json) same=1
-  "$native" --headless --scenario "$scenario" --telemetry "$out/$name.native.csv" >"$out/$name.native.txt"
-  node --no-experimental-fetch "$wasm" --headless --scenario "$scenario" --telemetry "$out/$name.wasm.csv" \
+  # Both write the same path, as the report printed names it; each copy is kept aside.
+  "$native" --headless --scenario "$scenario" --telemetry "$out/$name.csv" >"$out/$name.native.txt"
+  mv "$out/$name.csv" "$out/$name.native.csv"
+  node --no-experimental-fetch "$wasm" --headless --scenario "$scenario" --telemetry "$out/$name.csv" \
     >"$out/$name.wasm.txt"
+  mv "$out/$name.csv" "$out/$name.wasm.csv"
   for kind in csv txt; do
     if ! cmp -s "$out/$name.native.$kind" "$out/$name.wasm.$kind"; then
       echo "$name: the wasm build's $kind differs from the native one:"

@@ -71,8 +71,8 @@ std::string reportText(const DriveReport& r) {
     if (f.shifts.empty()) s += row("shifts", "none");
     for (size_t i = 0; i < f.shifts.size(); ++i) {
       const DriveShift& sh = f.shifts[i];
-      s += row(i ? "" : "shifts", format("%7.2f s  %-3s -> %-3s%s", sh.time, gearName(sh.from).c_str(),
-                                         gearName(sh.to).c_str(), sh.grind ? "  grind" : ""));
+      s += row(i ? "" : "shifts", format("%7.2f s  %-3s -> %s%s", sh.time, gearName(sh.from).c_str(),
+                                         gearName(sh.to).c_str(), sh.grind ? ", grind" : ""));
     }
     s += format("  %-15s %9s %11s %12s\n", "gear", "time", "top speed", "top crank");
     for (const GearFacts& g : f.gears)
