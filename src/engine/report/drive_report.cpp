@@ -69,11 +69,9 @@ std::string reportText(const DriveReport& r) {
     s += row("car", f.car);
     s += row("engine start", engineStart(f));
     if (f.shifts.empty()) s += row("shifts", "none");
-    for (size_t i = 0; i < f.shifts.size(); ++i) {
-      const DriveShift& sh = f.shifts[i];
-      s += row(i ? "" : "shifts", format("%7.2f s  %-3s -> %s%s", sh.time, gearName(sh.from).c_str(),
-                                         gearName(sh.to).c_str(), sh.grind ? ", grind" : ""));
-    }
+    for (const DriveShift& sh : f.shifts)
+      s += row("shift", format("at %.2f s  %s -> %s%s", sh.time, gearName(sh.from).c_str(),
+                               gearName(sh.to).c_str(), sh.grind ? "  grind" : ""));
     s += format("  %-15s %9s %11s %12s\n", "gear", "time", "top speed", "top crank");
     for (const GearFacts& g : f.gears)
       s += format("  %-15s %7.2f s %7.2f m/s %7.1f rad/s\n", gearName(g.gear).c_str(), g.seconds, g.topSpeed,
