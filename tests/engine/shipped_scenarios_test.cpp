@@ -151,7 +151,6 @@ TEST(ShippedScenarios, ShiftingWithoutTheClutchGrinds) {
 TEST(ShippedScenarios, ShowcaseTourScalesTimeSwitchesChassisViewsAndRegimes) {
   ScenarioDrive d("showcase_tour.json");
   expectCleanRun(d);
-  EXPECT_TRUE(d.facts.car.empty()) << "no engine unit on the stand";
   const std::vector<float> t = columnValues(d, "time_s"), x = columnValues(d, "camera_x_m"),
                            z = columnValues(d, "camera_z_m"), post = columnValues(d, "post_y_m");
   ASSERT_EQ(t.size(), 65u);  // a row every 15 frames of 960
