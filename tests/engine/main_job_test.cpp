@@ -13,15 +13,20 @@
 
 #include "engine/files/json.h"
 #include "engine/program.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace cm {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Scratch : test::ScratchDir {
-  Scratch() : ScratchDir("carmech-main-job") {}
+struct Scratch : test::TempDir {
+  Scratch() : TempDir("carmech-main-job") {}
+  // Writes `text` to the named file; returns its path.
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(file(name)) << text;
+    return file(name);
+  }
 };
 
 struct JobRun {
@@ -35,7 +40,7 @@ JobRun runMain(const Scratch& scratch, std::vector<std::string> args) {
   ProgramOptions o;
   std::string error;
   EXPECT_TRUE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << error;
-  o.settingsPath = scratch.path("settings.json");
+  o.settingsPath = scratch.file("settings.json");
   std::ostringstream out, err;
   JobRun r;
   r.code = runHeadless(o, out, err);
@@ -89,8 +94,8 @@ TEST(MainJob, FoldedAndVerboseOutputHoldTheSameEntries) {
 
 TEST(MainJob, WritesEveryOutputAndNamesItInTheReport) {
   Scratch scratch;
-  const std::string csv = scratch.path("d.csv"), json = scratch.path("d.json"), png = scratch.path("d.png"),
-                    wav = scratch.path("d.wav");
+  const std::string csv = scratch.file("d.csv"), json = scratch.file("d.json"), png = scratch.file("d.png"),
+                    wav = scratch.file("d.wav");
   const JobRun r = runMain(scratch, {"--headless", "--scenario", scenario("drive_car1.json"), "--telemetry",
                                      csv, "--report", json, "--plot", png, "--wav", wav});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -105,7 +110,7 @@ TEST(MainJob, WritesEveryOutputAndNamesItInTheReport) {
   EXPECT_EQ(slurp(csv).substr(0, 13), "frame,time_s,");
   EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
   EXPECT_EQ(slurp(wav).substr(0, 4), "RIFF");
-  for (const auto& e : fs::directory_iterator(scratch.dir))
+  for (const auto& e : fs::directory_iterator(scratch.path()))
     EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << "left behind: " << e.path();
 }
 
@@ -120,11 +125,11 @@ TEST(MainJob, RefusesBeforeTheFirstFrameNamingTheFileAndThePlace) {
 
   // A step that does not fit the scene: named with its line and column, and
   // the good output path is left untouched.
-  const std::string bad = scratch.path("bad.json");
+  const std::string bad = scratch.file("bad.json");
   std::ofstream(bad) << R"({"scene": ")" << contentDirectory() << R"(/scenes/level.json", "duration": 5,
   "steps": [
     {"at": 1, "click": "Gear sideways"}]})";
-  const std::string csv = scratch.path("keep.csv");
+  const std::string csv = scratch.file("keep.csv");
   std::ofstream(csv) << "old";
   r = runMain(scratch, {"--headless", "--scenario", bad, "--telemetry", csv});
   EXPECT_EQ(r.code, 1);
@@ -158,11 +163,11 @@ long peakKilobytes(const std::vector<std::string>& args) {
 TEST(MainJob, SoundOfALongDriveKeepsMemoryFlat) {
   Scratch scratch;
   auto drive = [&](int seconds) {
-    const std::string file = scratch.path("idle" + std::to_string(seconds) + ".json");
+    const std::string file = scratch.file("idle" + std::to_string(seconds) + ".json");
     std::ofstream(file) << R"({"scene": ")" << contentDirectory() << R"(/scenes/level.json", "duration": )"
                         << seconds << R"(, "steps": [{"at": 0.2, "press": "Start"}]})";
-    return peakKilobytes({"--headless", "--settings", scratch.path("settings.json"), "--scenario", file,
-                          "--wav", scratch.path("idle.wav")});
+    return peakKilobytes({"--headless", "--settings", scratch.file("settings.json"), "--scenario", file,
+                          "--wav", scratch.file("idle.wav")});
   };
   const long shortDrive = drive(20), longDrive = drive(400);
   ASSERT_GT(shortDrive, 0);

@@ -8,7 +8,6 @@
 #include "engine/program.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
-#include "support/scratch_dir.h"
 
 namespace cm {
 namespace {
@@ -16,8 +15,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // A scratch folder for scenario and scene files, removed at the end.
-struct Scratch : test::ScratchDir {
-  Scratch() : ScratchDir("carmech-scenario") {}
+struct Scratch : test::TempDir {
+  Scratch() : TempDir("carmech-scenario") {}
+  // Writes `text` to the named file; returns its path.
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(file(name)) << text;
+    return file(name);
+  }
 };
 
 int column(const ScenarioResult& r, const std::string& name) {
@@ -124,7 +128,7 @@ TEST(Scenario, EveryStepIsCheckedAgainstTheSceneBeforeTheDrive) {
   {"name": "b", "object": "geardisp", "component": "Slider", "field": "value"}]}})");
   test::Headless h;
   ProgramOptions options;
-  options.settingsPath = (scratch.dir / "settings.json").string();
+  options.settingsPath = (scratch.path() / "settings.json").string();
   setUpEngine(h.engine, options);
   Scenario s;
   std::string error;
