@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "carmech " << CARMECH_VERSION << "\n";
+    std::cout << "carmech " << CARMECH_VERSION << "\ncontent: " << cm::contentDirectory() << "\n";
     return 0;
   }
   if (options.headless) return cm::runHeadless(options, std::cout, std::cerr);

@@ -88,7 +88,10 @@ std::string telemetryCell(DriveContext& drive, const TelemetryColumn& col) {
   if (!col.card.empty()) return drive.inspector.field(col.card);
   Ref<SceneObject> obj = drive.engine.find(col.object);
   if (!obj) return "";
-  if (!col.read.empty()) return findReadKind(col.read)->cell(*obj);
+  if (!col.read.empty()) {
+    const ReadKind* kind = findReadKind(col.read);  // callers outside a scenario file may name any
+    return kind ? kind->cell(*obj) : "";
+  }
   const TypeInfo* type = TypeRegistry::instance().find(col.component);
   Component* c = componentOf(*obj, type);
   NamesForRefs refs;
