@@ -1,0 +1,78 @@
+// The drive report's table and JSON, and the plot, from facts made by hand.
+#include "engine/report/drive_report.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/files/json.h"
+#include "engine/report/drive_plot.h"
+
+namespace cm {
+namespace {
+
+DriveFacts juddersThenStalls() {
+  DriveFacts f;
+  f.car = "ecu";
+  f.crankingAt = 0.2f;
+  f.runningAt = 0.85f;
+  f.shifts = {{3.5f, 0, 1, false}, {8.5f, 1, 2, true}};
+  f.gears = {{0, 1, 60, 3.5f}, {1, 9, 75, 5}, {2, 13, 85, 5}};
+  // A judder as it pulls away, a stall under the brake, then the key.
+  f.stops = {{3.55f, true}, {3.6f, true}, {3.7f, true}, {12.0f, true}, {14.0f, false}};
+  for (int i = 0; i <= 150; ++i) {
+    const float t = i * 0.1f;
+    f.trace.push_back(
+        {t, t < 12 ? 70.0f : 0.0f, t < 12 ? t : 0.0f, t < 12 ? 0.6f : 0.0f, t >= 11, t < 3.5f ? 0 : 1});
+  }
+  return f;
+}
+
+TEST(DriveReport, TableReadsAtAGlanceAndJsonHoldsTheSameFacts) {
+  DriveReport r;
+  r.scenario = "drive.json";
+  r.frames = 900;
+  r.duration = 15;
+  r.facts = juddersThenStalls();
+  r.outputs = {{"telemetry", "out/d.csv", "31 rows"}};
+  const std::string text = reportText(r);
+  for (const char* line :
+       {"cranked from 0.20 s, running at 0.85 s (0.65 s)", "shift           at 3.50 s  N -> D1\n",
+        "shift           at 8.50 s  D1 -> D2  grind\n",
+        "stalls          4: 3.55 to 3.70 s (3 times), 12.00 s; switched off 1 time\n",
+        "telemetry       out/d.csv (31 rows)"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+  const Value json = parseJson(reportJson(r));
+  EXPECT_FLOAT_EQ(static_cast<float>(json.find("engine")->find("time_to_start_s")->asNumber()), 0.85f - 0.2f);
+  EXPECT_EQ(json.find("shifts")->items()[1].find("grind")->asBool(), true);
+  EXPECT_EQ(json.find("stalls_s")->items().size(), 4u);
+  EXPECT_EQ(json.find("switched_off_s")->items().size(), 1u);
+  EXPECT_EQ(json.find("gears")->items()[2].find("label")->asString(), "D2");
+  EXPECT_EQ(json.find("outputs")->find("telemetry")->asString(), "out/d.csv");
+
+  // A scene without an engine unit reports what it can and no engine.
+  DriveReport none;
+  none.scenario = "tour.json";
+  EXPECT_NE(reportText(none).find("car             none in the scene"), std::string::npos);
+  EXPECT_TRUE(parseJson(reportJson(none)).find("engine")->find("running_s")->isNull());
+}
+
+TEST(DrivePlot, DrawsTheDriveAndCopesWithNothingToDraw) {
+  const Canvas plot = drawDrivePlot(juddersThenStalls(), "drive.json", 15);
+  // Something of every kind is drawn: count the distinct colours in the plot area.
+  int coloured = 0;
+  for (int y = 50; y < plot.height(); y += 3)
+    for (int x = 80; x < plot.width(); x += 3) {
+      const Rgb p = plot.pixel(x, y);
+      coloured += !(p.r == p.g && p.g == p.b);
+    }
+  EXPECT_GT(coloured, 500);
+  const std::string png = plot.png();
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+
+  // No samples, no car, no time: still a picture, nothing divided by zero.
+  const Canvas empty = drawDrivePlot(DriveFacts{}, "empty.json", 0);
+  EXPECT_EQ(empty.png().substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace cm
