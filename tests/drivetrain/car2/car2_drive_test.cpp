@@ -175,6 +175,8 @@ TEST(Car2Drive, BrakesWithPadsShoesAndSound) {
   EXPECT_TRUE(playing(car.unit->audiosystem->brakes));
   h.seconds(2);
   EXPECT_LT(car.mph(), 0.5f);
+  // With the clutch pressed in gear the needle shows the throttle again: 2 x |1 x 5|.
+  EXPECT_NEAR(car.unit->hud->rpmangle, 10, 1);
   EXPECT_NEAR(padAway, -1.5e-6f, 1e-8f);
   for (auto& pad : drive.pads) EXPECT_NEAR(pad->localPosition().x, 1.5e-6f, 1e-8f);
   for (auto& shoe : drive.shoes) EXPECT_NEAR(shoe->localEulerAngles().x, 7.5f, 0.01f);
