@@ -3,6 +3,7 @@
 // wheel.
 #include <gtest/gtest.h>
 
+#include "engine/physics/rigidbody_impl.h"
 #include "engine/physics/wheel_impl.h"
 #include "support/car1_drive.h"
 
@@ -35,6 +36,33 @@ TEST(Differential, RotorsTurnWithTheirWheelsAndTheFinalDriveWithTheLeadingOne) {
   EXPECT_NEAR(angleBetween(final0, d.diff->finalinput->localRotation()), 6 * 10 * test::Car1Drive::kStep,
               0.05f);
   EXPECT_NEAR(d.diff->angularvelocity, left.rpm() * 0.05f, 1e-4f);
+}
+
+// In first with the engine running, the clutch closed and no brake, the final
+// drive pulls away at 0.3 × the leading wheel's rpm (held to 6..10) only while
+// the car is slower than 4 mph; faster, it turns at 0.05 × that rpm.
+TEST(Differential, ThePullAwayRuleReadsTheCarsSpeed) {
+  for (float mph : {2.0f, 10.0f}) {
+    SCOPED_TRACE(mph);
+    test::Car1Drive d;
+    d.unit->setEnabled(false);
+    d.box->setEnabled(false);
+    d.pedal->setEnabled(false);
+    auto& body = static_cast<RigidbodyImpl&>(d.unit->m_Rigidbody.get());
+    body.useGravity = false;
+    body.teleport({0, 3, 0}, Quat::identity());
+    d.run(0.2f);
+    d.unit->start = true;
+    d.box->gear = 1;
+    d.pedal->ingage = true;
+    for (int i = 0; i < 4; ++i) d.wheel(i).brakeTorque = 0;
+    for (PhysicsWheel* w : {&d.diff->leftwheel.get(), &d.diff->rightwheel.get()})
+      static_cast<WheelImpl&>(*w).omega = 100 * 2 * kPi / 60;
+    body.setVelocity({0, 0, mph / 2.2369363f});
+    body.setAngularVelocity({});
+    d.h.frames(1, test::Car1Drive::kStep);
+    EXPECT_NEAR(d.diff->angularvelocity, mph < 4 ? 10.0f : 5.0f, 0.05f);
+  }
 }
 
 }  // namespace
