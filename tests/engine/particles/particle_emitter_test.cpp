@@ -64,6 +64,7 @@ TEST_F(Particles, FallFadeAndDieAfterTheirLifetime) {
   EXPECT_NEAR(p.velocity.y, -5, 1e-4);
   EXPECT_NEAR(p.position.y, -1.5f, 1e-4);  // semi-implicit Euler: 10 × 0.01 × (1 + ... + 5)
   EXPECT_NEAR(p.color.r, 0.5f, 1e-4);
+  EXPECT_NEAR(p.color.b, 0.5f, 1e-4);
   EXPECT_NEAR(p.color.a, 0.5f, 1e-4);
   h.frames(5, 0.1f);
   EXPECT_EQ(e.particleCount(), 0);
