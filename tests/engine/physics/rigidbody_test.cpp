@@ -113,6 +113,15 @@ TEST(Rigidbody, CentreOfMassMovesWithColliderLayoutAndCanBeSet) {
   rb.useGravity = false;
   rb.maxAngularVelocity = 100;
   h.frames(1, 0.02f);
+  // Along it (x), I = m·(0.2² + 0.2²)/12; across it (y, z), I = m·(2² + 0.2²)/12.
+  const Vec3 axes[] = {Vec3::right(), Vec3::up(), Vec3::forward()};
+  const float inertia[] = {3 * (0.04f + 0.04f) / 12, 3 * (4 + 0.04f) / 12, 3 * (4 + 0.04f) / 12};
+  for (int i = 0; i < 3; ++i) {
+    rb.setAngularVelocity({});
+    rb.addTorque(axes[i] * 0.1f, ForceMode::Impulse);
+    EXPECT_NEAR(dot(rb.angularVelocity(), axes[i]), 0.1f / inertia[i], 1e-3f / inertia[i]) << "axis " << i;
+  }
+  rb.setAngularVelocity({});
   rb.addTorque({0, 1, 0}, ForceMode::Impulse);
   EXPECT_NEAR(rb.angularVelocity().y, 1.0f / (3 * (4 + 0.04f) / 12), 1e-3f);
   // About the end the same bar has I = m·l²/3 + ... : the set centre of mass recalculates it.
