@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames * 3 / 4);
   desk.showPowerPath = options.powerPath;
   desk.clicks = options.clicks;
+  desk.uiLayoutPath = options.uiLayout;
   if (options.showcase) desk.title += " showcase";
   return cm::desktop::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
     std::string err;

@@ -2,29 +2,67 @@
 
 #include <imgui/imgui.h>
 
+#include <string>
+
+#include "desktop/ui_draw.h"
+#include "desktop/ui_fonts.h"
+
 namespace cm::desktop {
 
-void drawAdvertOverlay(Engine& engine) {
-  LocalAdvertServices& ads = engine.localAdverts();
-  ImGuiIO& io = ImGui::GetIO();
-  const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize;
+UiRect AdvertOverlay::closeRect(const UiMetrics& m) {
+  return anchoredRect(m, UiAnchor::TopRight, 0, 0, m.cell, m.cell);
+}
+
+UiRect AdvertOverlay::bannerRect(const UiMetrics& m, const std::vector<UiRect>& taken) {
+  // The usual phone banner, 320 × 50, at the top edge.
+  const float w = std::min(320 * m.scale, m.width - 2 * m.margin);
+  return clearOf(anchoredRect(m, UiAnchor::Top, 0, 0, w, 50 * m.scale), taken, m);
+}
+
+bool AdvertOverlay::handleInput(LocalAdvertServices& ads, std::vector<Pointer>& pointers,
+                                const UiMetrics& m) {
+  if (!ads.fullScreen()) return false;
+  const UiRect close = closeRect(m);
+  bool closed = false;
+  for (Pointer& p : pointers) {
+    if (!p.down && !p.pressed && !p.released) continue;
+    p.claimed = true;
+    if (p.pressed && close.contains(p.x, p.y)) closed = true;
+  }
+  if (closed) ads.closeFullScreen();
+  return true;
+}
+
+UiRect AdvertOverlay::draw(LocalAdvertServices& ads, const UiMetrics& m,
+                           const std::vector<UiRect>& taken) const {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  ImFont* font = uiFonts().text;
+  UiRect banner;
   if (ads.banner().onScreen()) {
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, io.DisplaySize.y - 10), ImGuiCond_Always,
-                            ImVec2(1, 1));
-    ImGui::Begin("Banner", nullptr, fixed | ImGuiWindowFlags_NoTitleBar);
-    ImGui::TextUnformatted(ads.testMode() ? "advert banner (test)" : "advert banner");
-    ImGui::End();
+    banner = bannerRect(m, taken);
+    dl->AddRectFilled(ImVec2(banner.x, banner.y), ImVec2(banner.right(), banner.bottom()),
+                      IM_COL32(235, 235, 225, 235), 4 * m.scale);
+    centredText(dl, font, 16 * m.scale, ImVec2(banner.x + banner.w / 2, banner.y + banner.h / 2),
+                IM_COL32(40, 40, 40, 255), ads.testMode() ? "advert banner (test)" : "advert banner", false);
   }
   if (const ShownAdvert* shown = ads.fullScreen()) {
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::Begin("Advert", nullptr, fixed);
-    ImGui::Text("%s advert: %s%s", shown->service.c_str(), shown->placement.c_str(),
-                shown->testMode ? " (test)" : "");
-    if (ImGui::Button("Close")) ads.closeFullScreen();
-    ImGui::End();
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(m.width, m.height), IM_COL32(24, 28, 40, 250));
+    const std::string what =
+        shown->service + " advert: " + shown->placement + (shown->testMode ? " (test)" : "");
+    centredText(dl, uiFonts().bold, 34 * m.scale, ImVec2(m.width / 2, m.height / 2),
+                IM_COL32(255, 255, 255, 255), what.c_str());
+    const UiRect c = closeRect(m);
+    const ImVec2 mid(c.x + c.w / 2, c.y + c.h / 2);
+    const float arm = c.w * 0.22f;
+    dl->AddCircleFilled(mid, c.w / 2, IM_COL32(230, 232, 236, 255), 32);
+    dl->AddLine(ImVec2(mid.x - arm, mid.y - arm), ImVec2(mid.x + arm, mid.y + arm), IM_COL32(20, 20, 24, 255),
+                4 * m.scale);
+    dl->AddLine(ImVec2(mid.x - arm, mid.y + arm), ImVec2(mid.x + arm, mid.y - arm), IM_COL32(20, 20, 24, 255),
+                4 * m.scale);
+    centredText(dl, font, 14 * m.scale, ImVec2(mid.x, c.bottom() + 12 * m.scale),
+                IM_COL32(230, 232, 236, 255), "Close", false);
   }
+  return banner;
 }
 
 }  // namespace cm::desktop

@@ -1,7 +1,7 @@
-// The desktop host: an SDL2 window with an OpenGL 3.3 core context, the
-// scene drawn by the Renderer and the scene's UI (labels, buttons, hold
-// controls, sliders) drawn and operated with Dear ImGui. It calls
-// Engine::frame once per displayed frame.
+// The native desktop host: an SDL2 window with an OpenGL 3.3 core context,
+// a loop that runs the front end's frame once per displayed frame, keeps to
+// the scene's target frame rate when the driver does not wait for vsync, and
+// saves a screenshot when asked.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,8 @@ struct DesktopOptions {
   // When set: run this many frames, write a PNG screenshot of the last one, and quit.
   std::string screenshotPath;
   int screenshotFrames = 120;
+  // With a screenshot: also write the laid-out controls of the last frame (JSON).
+  std::string uiLayoutPath;
   std::string title = "carmech";
   // A tap on the 3D view at this pixel on frame pickFrame (for screenshots of a part's card).
   std::optional<Vec3> pick;
@@ -46,5 +48,9 @@ int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
 // The module's entry point, looked up by this name once it is loaded.
 extern "C" int carmech_desktop_run(Engine& engine, const DesktopOptions& options,
                                    const std::function<bool(Engine&)>& setup);
+// Chooses the video driver before SDL starts. Without a display and without
+// SDL_VIDEODRIVER there is nothing to show a window on: screenshot runs fall
+// back to the offscreen driver, anything else gets a message and false.
+bool chooseVideoDriver(bool screenshot, std::string& message);
 
 }  // namespace cm::desktop

@@ -100,7 +100,7 @@ Color PartCardOverlay::tintFor(const SceneObject& object) const {
   return lit_.count(part) ? kPowerTint : Color{0, 0, 0, 0};
 }
 
-void PartCardOverlay::draw(int width, int height) {
+void PartCardOverlay::draw(int width, int height, float top) {
   if (!pendingTap_) pendingTap_ = gesture_.takeTap();
   // A tap that ended on a control (the pointer's hover is known only now) is the control's.
   if (pendingTap_ && !ImGui::GetIO().WantCaptureMouse)
@@ -109,7 +109,7 @@ void PartCardOverlay::draw(int width, int height) {
   if (!sceneHasParts(engine_)) return;
 
   const ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, 10), ImGuiCond_FirstUseEver, ImVec2(1, 0));
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const PartCard* card = inspector_.card();

@@ -26,7 +26,8 @@ class PartCardOverlay {
   // After each engine frame: the card's values and the lit power path.
   void update();
   // Inside the ImGui frame: picks for a finished tap, draws the toggle and the card.
-  void draw(int width, int height);
+  // `top` is where the inspector's window may start at the top right (below the controls there).
+  void draw(int width, int height, float top = 10);
   // A tap as the player would make it (the program's --pick, for screenshots).
   void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
 

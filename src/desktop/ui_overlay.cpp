@@ -2,62 +2,126 @@
 
 #include <imgui/imgui.h>
 
-#include "platform/ui.h"
+#include <algorithm>
+#include <sstream>
+
+#include "desktop/ui_draw.h"
+#include "desktop/ui_fonts.h"
+#include "engine/files/json.h"
 
 namespace cm::desktop {
+namespace {
 
-void drawUiOverlay(Engine& engine) {
-  std::vector<Text*> labels;
-  std::vector<Component*> controls;
-  for (const auto& o : engine.scene().objects()) {
-    if (!o->alive() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      if (!c->enabled()) continue;
-      if (auto* t = dynamic_cast<Text*>(c.get())) labels.push_back(t);
-      if (dynamic_cast<Button*>(c.get()) || dynamic_cast<HoldControl*>(c.get()) ||
-          dynamic_cast<Slider*>(c.get()))
-        controls.push_back(c.get());
-    }
-  }
+UiMetrics metricsOf(const WindowGeometry& w) {
+  return UiMetrics::of(static_cast<float>(w.width), static_cast<float>(w.height));
+}
 
-  if (!labels.empty()) {
-    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Instruments", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-    // A label whose object has no name shows its text alone (a caption, a help text).
-    for (Text* t : labels) {
-      if (t->object().name().empty())
-        ImGui::TextUnformatted(t->text.c_str());
-      else
-        ImGui::Text("%s: %s", t->object().name().c_str(), t->text.c_str());
-    }
-    ImGui::End();
-  }
-  if (controls.empty()) return;
+std::vector<UiRect> rectsOf(const std::vector<PlacedControl>& placed) {
+  std::vector<UiRect> out;
+  for (const PlacedControl& p : placed) out.push_back(p.rect);
+  return out;
+}
 
-  ImGuiIO& io = ImGui::GetIO();
-  ImGui::SetNextWindowPos(ImVec2(10, io.DisplaySize.y - 10), ImGuiCond_FirstUseEver, ImVec2(0, 1));
-  ImGui::Begin("Controls", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-  int id = 0;
-  for (Component* c : controls) {
-    ImGui::PushID(id++);
-    if (auto* b = dynamic_cast<Button*>(c)) {
-      if (ImGui::Button(b->label.empty() ? b->object().name().c_str() : b->label.c_str())) b->press();
-    } else if (auto* h = dynamic_cast<HoldControl*>(c)) {
-      ImGui::Button(h->label.empty() ? h->object().name().c_str() : h->label.c_str());
-      if (ImGui::IsItemActivated()) h->press();
-      if (ImGui::IsItemDeactivated()) h->release();
-    } else if (auto* s = dynamic_cast<Slider*>(c)) {
-      float v = s->value;
-      ImGui::SetNextItemWidth(180);
-      if (ImGui::SliderFloat(s->label.empty() ? s->object().name().c_str() : s->label.c_str(), &v,
-                             s->minValue, s->maxValue))
-        s->setValue(v);
-    }
-    ImGui::SameLine();
-    ImGui::PopID();
+}  // namespace
+
+std::vector<PlacedControl> UiOverlay::layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const {
+  const Camera* cam = drawnCamera(engine.scene());
+  return layOutControls(ui.controls, m, cam ? cam->viewName : std::string());
+}
+
+void UiOverlay::handleInput(Engine& engine, PointerInput& pointers, const WindowGeometry& window) {
+  const UiMetrics m = metricsOf(window);
+  const SceneUi ui = SceneUi::of(engine.scene());
+  const std::vector<PlacedControl> placed = layOut(engine, ui, m);
+  if (adverts_.handleInput(engine.localAdverts(), pointers.pointers(), m)) {
+    pad_.releaseAll();
+    return;
   }
-  ImGui::NewLine();
-  ImGui::End();
+  if (help_.handleInput(engine.input(), pointers.pointers(), placed, engine.settings())) return;
+  pad_.handlePointers(pointers.pointers(), placed);
+  pad_.handleKeys(engine.input(), placed, engine.time().unscaledDeltaTime);
+}
+
+void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top) {
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  float stack = top;
+  for (const Text* t : labels) {
+    const float size = t->fontSize * m.scale;
+    ImFont* font = size > 30 ? uiFonts().bold : uiFonts().text;
+    const ImVec2 ts = textSize(font, size, t->text.c_str());
+    UiRect r;
+    if (t->anchor == UiAnchor::Auto) {
+      // Captions without a place stack up in the middle of the top edge.
+      r = UiRect{(m.width - ts.x) / 2, stack, ts.x, ts.y};
+      stack += ts.y + m.gap;
+    } else {
+      // Corner labels sit in the strip above the controls.
+      r = anchoredRect(m, t->anchor, 0, 0, ts.x, ts.y);
+      if (r.y < m.topMargin) r.y = (m.topMargin - ts.y) / 2;
+    }
+    const Vec3 offset = t->node().localPosition();
+    r.x += offset.x;
+    r.y -= offset.y;
+    centredText(dl, font, size, ImVec2(r.x + r.w / 2, r.y + r.h / 2), toImColor(t->color), t->text.c_str());
+    frame_.labels.push_back({t->text, r});
+  }
+}
+
+void UiOverlay::draw(Engine& engine, const WindowGeometry& window) {
+  const UiMetrics m = metricsOf(window);
+  const SceneUi ui = SceneUi::of(engine.scene());
+  frame_ = OverlayFrame{};
+  frame_.width = m.width;
+  frame_.height = m.height;
+  frame_.controls = layOut(engine, ui, m);
+  std::vector<UiRect> taken = rectsOf(frame_.controls);
+  for (const SceneCanvas& c : ui.canvases) {
+    const UiRect panel = canvasRect(*c.canvas, m, taken);
+    drawCanvas(c, panel, frame_.dials, frame_.labels);
+    taken.push_back(panel);
+    frame_.panels.push_back(panel);
+  }
+  pad_.draw(frame_.controls, m);
+  frame_.banner = adverts_.draw(engine.localAdverts(), m, taken);
+  const float top = frame_.banner.h > 0 ? frame_.banner.bottom() + m.gap : m.topMargin + m.pitch();
+  drawLabels(ui.labels, m, top);
+  help_.draw(frame_.controls, m);
+  frame_.helpShown = help_.visible();
+  frame_.advertShown = engine.localAdverts().fullScreen() != nullptr;
+  if (frame_.advertShown) frame_.advertClose = AdvertOverlay::closeRect(m);
+}
+
+bool UiOverlay::covers(float x, float y) const {
+  if (frame_.advertShown || frame_.helpShown) return true;
+  for (const PlacedControl& p : frame_.controls)
+    if (p.rect.contains(x, y)) return true;
+  for (const UiRect& r : frame_.panels)
+    if (r.contains(x, y)) return true;
+  return false;
+}
+
+float UiOverlay::topRightClearance() const {
+  float y = 10;
+  for (const PlacedControl& p : frame_.controls)
+    if (p.rect.x > frame_.width / 2 && p.rect.y < frame_.height / 3) y = std::max(y, p.rect.bottom() + 8);
+  return y;
+}
+
+std::string UiOverlay::layoutJson() const {
+  std::ostringstream out;
+  out << "[";
+  const char* sep = "\n";
+  auto entry = [&](const std::string& label, const char* kind, const UiRect& r) {
+    std::string quoted = writeJson(Value::string(label));
+    while (!quoted.empty() && quoted.back() == '\n') quoted.pop_back();
+    out << sep << "  {\"label\": " << quoted << ", \"kind\": \"" << kind << "\", \"x\": " << r.x
+        << ", \"y\": " << r.y << ", \"w\": " << r.w << ", \"h\": " << r.h << "}";
+    sep = ",\n";
+  };
+  for (const PlacedControl& p : frame_.controls) entry(p.control.label, toString(p.control.kind), p.rect);
+  if (frame_.advertShown) entry("Close advert", "close", frame_.advertClose);
+  out << "\n]\n";
+  return out.str();
 }
 
 }  // namespace cm::desktop

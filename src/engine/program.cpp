@@ -33,6 +33,7 @@ std::string usageText() {
          "  --click LABEL             window: press the button LABEL half-way to the screenshot (repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
+         "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
          "  --version                 print the version\n"
          "  --help                    print this text\n";
@@ -138,6 +139,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.verbose = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
+    } else if (a == "--ui-layout") {
+      if (!value(o.uiLayout)) return false;
     } else if (a == "--settings") {
       if (!value(o.settingsPath)) return false;
     } else if (a == "--frames") {
@@ -172,6 +175,10 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (!o.uiLayout.empty() && o.screenshot.empty()) {
+    error = "--ui-layout writes the controls of a screenshot's frame; give --screenshot too";
+    return false;
   }
   if (o.showcase && !o.scene.empty()) {
     error = "--scene and --showcase each choose the first scene; give one of them";

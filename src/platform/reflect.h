@@ -69,6 +69,7 @@ struct FieldInfo {
   std::function<Value(const void* owner, RefWriter&)> save;
   std::function<void(void* owner)> nameRefs;  // gives handles their field name
   std::vector<std::string> choices;           // an enumeration's value names, for inspectors
+  std::vector<FieldInfo> members;             // a value struct's own fields
 };
 
 enum class ArgKind { None, Bool, Int, Float, String };
@@ -132,6 +133,7 @@ class StructBuilder {
     };
     f.nameRefs = [member, name](void* o) { Codec<F>::name(static_cast<S*>(o)->*member, name); };
     if constexpr (requires { Codec<F>::choices(); }) f.choices = Codec<F>::choices();
+    if constexpr (requires { Codec<F>::fields(); }) f.members = Codec<F>::fields();
     out_.push_back(std::move(f));
     return *this;
   }

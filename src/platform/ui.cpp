@@ -5,12 +5,59 @@
 
 namespace cm {
 
+std::span<const EnumName> enumNames(UiAnchor) {
+  static constexpr EnumName names[] = {{0, "Auto"},   {1, "TopLeft"},    {2, "Top"},   {3, "TopRight"},
+                                       {4, "Left"},   {5, "Centre"},     {6, "Right"}, {7, "BottomLeft"},
+                                       {8, "Bottom"}, {9, "BottomRight"}};
+  return names;
+}
+
+void ControlLayout::describe(StructBuilder<ControlLayout>& b) {
+  b.field("anchor", &ControlLayout::anchor);
+  b.field("column", &ControlLayout::column);
+  b.field("row", &ControlLayout::row);
+  b.field("width", &ControlLayout::width);
+  b.field("height", &ControlLayout::height);
+  b.field("keys", &ControlLayout::keys);
+}
+
 void Text::describe(TypeBuilder<Text>& t) {
   t.field("text", &Text::text);
   t.field("fontSize", &Text::fontSize);
   t.field("color", &Text::color);
+  t.field("anchor", &Text::anchor);
 }
 CM_REGISTER_COMPONENT(Text)
+
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+  t.field("anchor", &Canvas::anchor);
+  t.field("width", &Canvas::width);
+  t.field("height", &Canvas::height);
+  t.field("background", &Canvas::background);
+}
+CM_REGISTER_COMPONENT(Canvas)
+
+void Dial::describe(TypeBuilder<Dial>& t) {
+  t.field("needle", &Dial::needle);
+  t.field("radius", &Dial::radius);
+  t.field("zeroAngle", &Dial::zeroAngle);
+  t.field("sweep", &Dial::sweep);
+  t.field("valuePerDegree", &Dial::valuePerDegree);
+  t.field("majorStep", &Dial::majorStep);
+  t.field("minorTicks", &Dial::minorTicks);
+  t.field("numberDivisor", &Dial::numberDivisor);
+  t.field("caption", &Dial::caption);
+  t.field("unit", &Dial::unit);
+  t.field("needleColor", &Dial::needleColor);
+}
+CM_REGISTER_COMPONENT(Dial)
+
+void Lamp::describe(TypeBuilder<Lamp>& t) {
+  t.field("caption", &Lamp::caption);
+  t.field("radius", &Lamp::radius);
+  t.field("color", &Lamp::color);
+}
+CM_REGISTER_COMPONENT(Lamp)
 
 void Binding::describe(StructBuilder<Binding>& b) {
   b.field("target", &Binding::target);
@@ -43,6 +90,8 @@ void Button::describe(TypeBuilder<Button>& t) {
   t.field("onClick", &Button::onClick);
   t.field("intArgument", &Button::intArgument);
   t.field("hasIntArgument", &Button::hasIntArgument);
+  t.field("showsView", &Button::showsView);
+  t.field("layout", &Button::layout);
   t.op("press", &Button::press);
 }
 CM_REGISTER_COMPONENT(Button)
@@ -76,6 +125,7 @@ void HoldControl::describe(TypeBuilder<HoldControl>& t) {
   t.field("releaseValue", &HoldControl::releaseValue);
   t.field("onRelease", &HoldControl::onRelease);
   t.field("callOnRelease", &HoldControl::callOnRelease);
+  t.field("layout", &HoldControl::layout);
   t.op("press", &HoldControl::press);
   t.op("release", &HoldControl::release);
 }
@@ -97,6 +147,7 @@ void Slider::describe(TypeBuilder<Slider>& t) {
   t.field("maxValue", &Slider::maxValue);
   t.field("value", &Slider::value);
   t.field("notifyOnStart", &Slider::notifyOnStart);
+  t.field("layout", &Slider::layout);
   t.op("setValue", &Slider::setValue);
 }
 CM_REGISTER_COMPONENT(Slider)

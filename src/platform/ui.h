@@ -2,6 +2,7 @@
 // public operation by name (button, hold control, slider).
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/component.h"
@@ -9,12 +10,78 @@
 
 namespace cm {
 
+// Where on the screen a control, label or canvas sits. Auto leaves it to the
+// front end (controls in a row along the bottom, labels stacked at the top).
+enum class UiAnchor { Auto, TopLeft, Top, TopRight, Left, Centre, Right, BottomLeft, Bottom, BottomRight };
+std::span<const EnumName> enumNames(UiAnchor);
+
+// A control's place in the front end's grid of finger-sized cells: the cell
+// `column`, `row` counted inwards from its anchor's corner or edge, and its
+// size in cells. `keys` lists the keyboard keys that work it, by the input's
+// lower-case names, separated by commas ("w,up").
+struct ControlLayout {
+  UiAnchor anchor = UiAnchor::Auto;
+  float column = 0;
+  float row = 0;
+  float width = 1;
+  float height = 1;
+  std::string keys;
+  static void describe(StructBuilder<ControlLayout>& b);
+};
+
+// A text label. On a Canvas its object's local x, y place it in canvas units
+// (centre of the text); elsewhere they are the offset in logical pixels from
+// its anchor.
 class Text : public Component {
  public:
   std::string text;
   float fontSize = 24;
   Color color;
+  UiAnchor anchor = UiAnchor::Auto;
   static void describe(TypeBuilder<Text>& t);
+};
+
+// A screen-space layer drawn over the 3D view: `width` × `height` units at a
+// screen whose shorter side is 720 pixels, scaled with it and anchored to a
+// screen corner or edge. Its objects' local x, y (units, y up, from the
+// canvas centre) place the dials, lamps and labels it holds.
+class Canvas : public Component {
+ public:
+  UiAnchor anchor = UiAnchor::Bottom;
+  float width = 480;
+  float height = 200;
+  Color background{0.06f, 0.07f, 0.09f, 0.78f};
+  static void describe(TypeBuilder<Canvas>& t);
+};
+
+// A round instrument face on a Canvas whose pointer is `needle`: whatever
+// turns that object about z (world orientation (0, 0, -angle)) turns the
+// pointer clockwise from `zeroAngle` (degrees clockwise from twelve o'clock).
+// `valuePerDegree` converts the angle into the dial's reading; numbers are
+// drawn every `majorStep` of reading, divided by `numberDivisor`.
+class Dial : public Component {
+ public:
+  Ref<SceneObject> needle;
+  float radius = 80;
+  float zeroAngle = -125;
+  float sweep = 250;
+  float valuePerDegree = 1;
+  float majorStep = 50;
+  int minorTicks = 4;
+  float numberDivisor = 1;
+  std::string caption;
+  std::string unit;  // of the digital readout beside the dial
+  Color needleColor{1.0f, 0.23f, 0.1f, 1};
+  static void describe(TypeBuilder<Dial>& t);
+};
+
+// A warning lamp on a Canvas: lit while its object is active, dark otherwise.
+class Lamp : public Component {
+ public:
+  std::string caption;
+  float radius = 14;
+  Color color{1.0f, 0.55f, 0.0f, 1};
+  static void describe(TypeBuilder<Lamp>& t);
 };
 
 // A control's target: which operation of which component it calls.
@@ -35,6 +102,9 @@ class Button : public Component {
   Binding onClick;
   int intArgument = 0;
   bool hasIntArgument = false;
+  // Shows the view of the camera being drawn after the label ("Camera: Side").
+  bool showsView = false;
+  ControlLayout layout;
   void press();
   static void describe(TypeBuilder<Button>& t);
 };
@@ -52,6 +122,7 @@ class HoldControl : public Component {
   float releaseValue = 0;
   Binding onRelease;
   bool callOnRelease = true;
+  ControlLayout layout;
   bool held = false;
   void press();
   void release();
@@ -69,6 +140,7 @@ class Slider : public Component {
   float maxValue = 1;
   float value = 0;
   bool notifyOnStart = false;
+  ControlLayout layout;
   void setValue(float v);
   void onStart() override;
   static void describe(TypeBuilder<Slider>& t);

@@ -43,7 +43,7 @@ FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(co
   f.cameraRotation = cam ? cam->node().rotation() : Quat::lookRotation(Vec3{0, -3, 8});
   f.nearClip = cam ? cam->nearClip : 0.05f;
   f.farClip = cam ? cam->farClip : 500.0f;
-  f.viewProj = perspective(cam ? cam->fieldOfView : 60.0f, aspect, f.nearClip, f.farClip) *
+  f.viewProj = perspective(framedFieldOfView(cam ? cam->fieldOfView : 60.0f, aspect), aspect, f.nearClip, f.farClip) *
                viewFrom(f.cameraPosition, f.cameraRotation);
   f.light = lightingFor(cam ? cam->background : Color{0.55f, 0.65f, 0.75f, 1}, f.farClip);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/camera.h"
 #include "platform/mesh.h"
 #include "platform/part_info.h"
 #include "platform/scene_object.h"
@@ -116,7 +117,7 @@ View viewOf(const Scene& scene) {
 
 Ray screenRay(const View& view, float x, float y, int width, int height) {
   const float w = static_cast<float>(std::max(1, width)), h = static_cast<float>(std::max(1, height));
-  const float halfHeight = std::tan(view.fieldOfView * kDeg2Rad * 0.5f);
+  const float halfHeight = std::tan(framedFieldOfView(view.fieldOfView, w / h) * kDeg2Rad * 0.5f);
   const float ndcX = 2 * x / w - 1, ndcY = 1 - 2 * y / h;
   const Vec3 local{ndcX * halfHeight * (w / h), ndcY * halfHeight, 1};
   return Ray{view.position, (view.rotation * local).normalized()};

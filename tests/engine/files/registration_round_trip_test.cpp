@@ -3,6 +3,7 @@
 // survives save and load into a fresh component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -52,7 +53,8 @@ bool startsWith(const std::string& s, const std::string& p) {
 }
 
 // A value of the same shape as `v` but different from it; null when the field cannot be varied generically.
-Value vary(const Value& v, const std::string& type, const std::vector<std::string>& choices = {}) {
+Value vary(const Value& v, const std::string& type, const std::vector<std::string>& choices = {},
+           const std::vector<FieldInfo>& members = {}) {
   switch (v.kind()) {
     case Value::Kind::Bool: return Value::boolean(!v.asBool());
     case Value::Kind::Number: return Value::number(v.asNumber() + 1);
@@ -63,7 +65,12 @@ Value vary(const Value& v, const std::string& type, const std::vector<std::strin
       return Value::string(v.asString() + "x");
     case Value::Kind::Object: {
       Value o = Value::object();
-      for (const auto& [k, m] : v.members()) o.set(k, vary(m, ""));
+      for (const auto& [k, m] : v.members()) {
+        const auto info =
+            std::find_if(members.begin(), members.end(), [&](const FieldInfo& f) { return f.name == k; });
+        o.set(k, info == members.end() ? vary(m, "")
+                                       : vary(m, info->typeDescription, info->choices, info->members));
+      }
       return o;
     }
     case Value::Kind::Array: {
@@ -130,7 +137,7 @@ TEST(RegistrationRoundTrip, EveryFieldOfEveryRegisteredComponentSurvivesSaveAndL
     for (const FieldInfo& f : t->fields) {
       SCOPED_TRACE(f.name);
       Value original = f.save(&ca, refs);
-      Value changed = vary(original, f.typeDescription, f.choices);
+      Value changed = vary(original, f.typeDescription, f.choices, f.members);
       if (changed.isNull()) continue;
       try {
         f.load(&ca, changed, refs);

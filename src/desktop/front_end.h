@@ -1,0 +1,72 @@
+// One frame of the front end, shared by the desktop window and the browser:
+// read the window's events, run the scene's frame, draw the scene and the
+// overlay of instruments and controls. The host owns the window and the GL
+// context, calls frame() once per displayed frame and swaps the buffers.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/audio_output.h"
+#include "desktop/frame_stats.h"
+#include "desktop/part_card.h"
+#include "desktop/pointer_input.h"
+#include "desktop/renderer.h"
+#include "desktop/ui_overlay.h"
+#include "desktop/window_mode.h"
+#include "engine/engine.h"
+
+namespace cm::desktop {
+
+class FrontEnd {
+ public:
+  // `glslVersion` is the shader header ImGui's renderer uses ("#version 330 core").
+  FrontEnd(SDL_Window* window, Engine& engine, const char* glslVersion);
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // Runs one frame of `realSeconds`; false once the window has been asked to close.
+  bool frame(float realSeconds);
+  // Screenshot runs keep the window's size whatever the scene asks for.
+  void keepWindowSize(bool keep) { keepWindowSize_ = keep; }
+
+  // On the scene's frame `frame`: a tap on the 3D view at `pick` (screenshots of a part's card) and
+  // presses of the buttons labelled `clicks` (screenshots of what a control changes).
+  void scriptAt(long frame, std::optional<Vec3> pick, std::vector<std::string> clicks) {
+    scriptFrame_ = frame;
+    pick_ = pick;
+    clicks_ = std::move(clicks);
+  }
+  // The host ends each frame's timing after presenting it.
+  FrameStats& stats() { return stats_; }
+
+  const WindowGeometry& geometry() const { return geometry_; }
+  UiOverlay& overlay() { return *overlay_; }
+  PartCardOverlay& cards() { return cards_; }
+
+ private:
+  // Whether a press lands on the overlay's controls or an ImGui window.
+  bool overControls(const SDL_Event& e) const;
+
+  SDL_Window* window_;
+  Engine& engine_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<UiOverlay> overlay_;
+  PartCardOverlay cards_;
+  AudioOutput audio_;
+  PointerInput pointers_;
+  WindowMode windowMode_;
+  WindowGeometry geometry_;
+  bool keepWindowSize_ = false;
+  FrameStats stats_;
+  long scriptFrame_ = -1;
+  std::optional<Vec3> pick_;
+  std::vector<std::string> clicks_;
+};
+
+}  // namespace cm::desktop

@@ -1,0 +1,52 @@
+// Where the overlay puts things, in window logical pixels (origin top left).
+// Controls sit in a grid of finger-sized cells anchored to the screen's
+// corners and edges; the grid scales with the screen's shorter side, so a
+// phone in portrait and a tablet in landscape both get cells of at least
+// 9 mm (about 48 logical pixels).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace cm::desktop {
+
+struct UiRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  bool overlaps(const UiRect& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+  float right() const { return x + w; }
+  float bottom() const { return y + h; }
+};
+
+struct UiMetrics {
+  float width = 0, height = 0;  // the window
+  float scale = 1;              // the screen's shorter side / 720
+  float cell = 0;               // side of one control cell
+  float gap = 0;                // space between cells
+  float margin = 0;             // from the screen's edges
+  float topMargin = 0;          // leaves a strip for the small corner labels
+  float pitch() const { return cell + gap; }
+  static UiMetrics of(float width, float height);
+};
+
+// A rectangle of `size` placed at `anchor` with the window's margins; `offset`
+// moves it inwards from a corner or edge (x from the left or right, y from the
+// top or bottom), or from the centre along the axis the anchor centres on.
+UiRect anchoredRect(const UiMetrics& m, UiAnchor anchor, float offsetX, float offsetY, float w, float h);
+
+// The rectangle of a control with layout `l`; Auto controls get none here
+// (they flow in a row along the bottom, see flowRow).
+UiRect controlRect(const UiMetrics& m, const ControlLayout& l);
+
+// Lays `widths` out in centred rows along the bottom edge, wrapping when a row is full.
+std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<float>& widths, float height);
+
+// Moves `r` up (towards the top of the screen) until it overlaps none of `taken`,
+// or down when it starts in the top half.
+UiRect clearOf(UiRect r, const std::vector<UiRect>& taken, const UiMetrics& m);
+
+}  // namespace cm::desktop
