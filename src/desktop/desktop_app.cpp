@@ -91,6 +91,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     FrontEnd frontEnd(window, engine, "#version 330 core");
     const bool screenshot = !opt.screenshotPath.empty();
     frontEnd.keepWindowSize(screenshot);
+    frontEnd.overlay().help().openOnFirstStart(!screenshot);
     frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
     frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
     Uint64 last = SDL_GetPerformanceCounter();

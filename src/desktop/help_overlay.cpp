@@ -34,7 +34,7 @@ bool HelpOverlay::handleInput(const Input& in, std::vector<Pointer>& pointers,
     visible_ = false;
     return false;
   }
-  if (!settings.hasKey(kShownKey)) {
+  if (openOnFirstStart_ && !settings.hasKey(kShownKey)) {
     settings.setInt(kShownKey, 1);
     settings.save();
     visible_ = true;

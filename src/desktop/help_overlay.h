@@ -20,10 +20,13 @@ class HelpOverlay {
   bool handleInput(const Input& in, std::vector<Pointer>& pointers, const std::vector<PlacedControl>& placed,
                    StoredSettings& settings);
   bool visible() const { return visible_; }
+  // Screenshot runs leave the first-start help (and its flag) alone.
+  void openOnFirstStart(bool open) { openOnFirstStart_ = open; }
   void draw(const std::vector<PlacedControl>& placed, const UiMetrics& m) const;
 
  private:
   bool visible_ = false;
+  bool openOnFirstStart_ = true;
 };
 
 // "w,up" as the help shows it: "W / Up".

@@ -38,6 +38,7 @@ class UiOverlay {
   void draw(Engine& engine, const WindowGeometry& window);
 
   const OverlayFrame& lastFrame() const { return frame_; }
+  HelpOverlay& help() { return help_; }
   // Whether the last frame drew a control, the cluster, the help or an advert at (x, y).
   bool covers(float x, float y) const;
   // Where windows docked at the top right may start: below the controls there.
