@@ -92,7 +92,7 @@ float needleAngle(const SceneObject& needle) {
   return a;
 }
 
-UiRect canvasRect(const Canvas& canvas, const UiMetrics& m, const std::vector<UiRect>& controls) {
+UiRect canvasRect(const ScreenCanvas& canvas, const UiMetrics& m, const std::vector<UiRect>& controls) {
   // Scaled with the screen, but never wider than the window.
   const float s = std::min(m.scale, (m.width - 2 * m.margin) / std::max(1.0f, canvas.width));
   const UiRect r = anchoredRect(m, canvas.anchor, 0, 0, canvas.width * s, canvas.height * s);
@@ -102,7 +102,7 @@ UiRect canvasRect(const Canvas& canvas, const UiMetrics& m, const std::vector<Ui
 void drawCanvas(const SceneCanvas& sc, const UiRect& panel, std::vector<DrawnDial>& dials,
                 std::vector<DrawnLabel>& labels) {
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
-  const Canvas& canvas = *sc.canvas;
+  const ScreenCanvas& canvas = *sc.canvas;
   const float s = panel.w / std::max(1.0f, canvas.width);
   dl->AddRectFilled(ImVec2(panel.x, panel.y), ImVec2(panel.right(), panel.bottom()),
                     toImColor(canvas.background), 16 * s);

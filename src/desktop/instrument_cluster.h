@@ -29,7 +29,7 @@ struct DrawnLabel {
 float needleAngle(const SceneObject& needle);
 
 // The panel of a canvas on this screen, kept clear of the controls.
-UiRect canvasRect(const Canvas& canvas, const UiMetrics& m, const std::vector<UiRect>& controls);
+UiRect canvasRect(const ScreenCanvas& canvas, const UiMetrics& m, const std::vector<UiRect>& controls);
 
 void drawCanvas(const SceneCanvas& canvas, const UiRect& panel, std::vector<DrawnDial>& dials,
                 std::vector<DrawnLabel>& labels);

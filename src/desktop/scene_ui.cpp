@@ -11,10 +11,10 @@ bool usable(const SceneObject& o) {
 
 // The canvas an object lies on, and the object's place on it (the sum of the
 // local positions below the canvas).
-Canvas* canvasOf(const SceneObject& o, Vec3& position) {
+ScreenCanvas* canvasOf(const SceneObject& o, Vec3& position) {
   position = {};
   for (const Node* n = &o.node(); n; n = n->parent()) {
-    if (Canvas* c = n->object().findComponent<Canvas>()) return c;
+    if (ScreenCanvas* c = n->object().findComponent<ScreenCanvas>()) return c;
     position = position + n->localPosition();
   }
   return nullptr;
@@ -38,8 +38,8 @@ const char* toString(ControlKind k) {
 
 SceneUi SceneUi::of(Scene& scene) {
   SceneUi ui;
-  std::map<Canvas*, size_t> canvasIndex;
-  auto canvasEntry = [&](Canvas* c) -> SceneCanvas& {
+  std::map<ScreenCanvas*, size_t> canvasIndex;
+  auto canvasEntry = [&](ScreenCanvas* c) -> SceneCanvas& {
     auto [it, added] = canvasIndex.try_emplace(c, ui.canvases.size());
     if (added) ui.canvases.push_back(SceneCanvas{c, {}});
     return ui.canvases[it->second];
@@ -47,7 +47,7 @@ SceneUi SceneUi::of(Scene& scene) {
   for (const auto& o : scene.objects()) {
     if (!o->alive()) continue;
     Vec3 at;
-    Canvas* canvas = canvasOf(*o, at);
+    ScreenCanvas* canvas = canvasOf(*o, at);
     const bool canvasShown = canvas && canvas->enabled() && usable(canvas->object());
     // A lamp stays on its canvas while its own object is off: it is just dark.
     if (canvasShown)
@@ -71,7 +71,7 @@ SceneUi SceneUi::of(Scene& scene) {
           ui.labels.push_back(t);
       } else if (auto* d = dynamic_cast<Dial*>(comp); d && canvasShown) {
         canvasEntry(canvas).items.push_back(CanvasItem{at, d, nullptr, false, nullptr});
-      } else if (auto* cv = dynamic_cast<Canvas*>(comp)) {
+      } else if (auto* cv = dynamic_cast<ScreenCanvas*>(comp)) {
         canvasEntry(cv);
       }
     }

@@ -37,7 +37,7 @@ struct CanvasItem {
 };
 
 struct SceneCanvas {
-  Canvas* canvas = nullptr;
+  ScreenCanvas* canvas = nullptr;
   std::vector<CanvasItem> items;
 };
 

@@ -29,13 +29,13 @@ void Text::describe(TypeBuilder<Text>& t) {
 }
 CM_REGISTER_COMPONENT(Text)
 
-void Canvas::describe(TypeBuilder<Canvas>& t) {
-  t.field("anchor", &Canvas::anchor);
-  t.field("width", &Canvas::width);
-  t.field("height", &Canvas::height);
-  t.field("background", &Canvas::background);
+void ScreenCanvas::describe(TypeBuilder<ScreenCanvas>& t) {
+  t.field("anchor", &ScreenCanvas::anchor);
+  t.field("width", &ScreenCanvas::width);
+  t.field("height", &ScreenCanvas::height);
+  t.field("background", &ScreenCanvas::background);
 }
-CM_REGISTER_COMPONENT(Canvas)
+CM_REGISTER_COMPONENT(ScreenCanvas)
 
 void Dial::describe(TypeBuilder<Dial>& t) {
   t.field("needle", &Dial::needle);

@@ -29,7 +29,7 @@ struct ControlLayout {
   static void describe(StructBuilder<ControlLayout>& b);
 };
 
-// A text label. On a Canvas its object's local x, y place it in canvas units
+// A text label. On a ScreenCanvas its object's local x, y place it in canvas units
 // (centre of the text); elsewhere they are the offset in logical pixels from
 // its anchor.
 class Text : public Component {
@@ -45,16 +45,16 @@ class Text : public Component {
 // screen whose shorter side is 720 pixels, scaled with it and anchored to a
 // screen corner or edge. Its objects' local x, y (units, y up, from the
 // canvas centre) place the dials, lamps and labels it holds.
-class Canvas : public Component {
+class ScreenCanvas : public Component {
  public:
   UiAnchor anchor = UiAnchor::Bottom;
   float width = 480;
   float height = 200;
   Color background{0.06f, 0.07f, 0.09f, 0.78f};
-  static void describe(TypeBuilder<Canvas>& t);
+  static void describe(TypeBuilder<ScreenCanvas>& t);
 };
 
-// A round instrument face on a Canvas whose pointer is `needle`: whatever
+// A round instrument face on a ScreenCanvas whose pointer is `needle`: whatever
 // turns that object about z (world orientation (0, 0, -angle)) turns the
 // pointer clockwise from `zeroAngle` (degrees clockwise from twelve o'clock).
 // `valuePerDegree` converts the angle into the dial's reading; numbers are
@@ -75,7 +75,7 @@ class Dial : public Component {
   static void describe(TypeBuilder<Dial>& t);
 };
 
-// A warning lamp on a Canvas: lit while its object is active, dark otherwise.
+// A warning lamp on a ScreenCanvas: lit while its object is active, dark otherwise.
 class Lamp : public Component {
  public:
   std::string caption;
