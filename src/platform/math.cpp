@@ -25,19 +25,6 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
   return qy * qx * qz;
 }
 
-Quat Quat::normalized() const {
-  float len = std::sqrt(x * x + y * y + z * z + w * w);
-  if (len < 1e-12f) return identity();
-  return {x / len, y / len, z / len, w / len};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-  // v' = v + 2w (q x v) + 2 q x (q x v)
-  Vec3 q{x, y, z};
-  Vec3 t = cross(q, v) * 2.0f;
-  return v + t * w + cross(q, t);
-}
-
 static Quat fromBasis(Vec3 r, Vec3 u, Vec3 f) {
   // Columns r, u, f of the rotation matrix.
   float m00 = r.x, m01 = u.x, m02 = f.x;

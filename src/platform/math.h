@@ -94,14 +94,25 @@ struct Quat {
   // Euler angles in degrees, each in [0, 360).
   Vec3 eulerAngles() const;
   Quat inverse() const { return {-x, -y, -z, w}; }
-  Quat normalized() const;
+  // Inline, as are the products below: the rig and the wheels turn vectors
+  // and compose rotations many times a frame.
+  Quat normalized() const {
+    const float len = std::sqrt(x * x + y * y + z * z + w * w);
+    if (len < 1e-12f) return identity();
+    return {x / len, y / len, z / len, w / len};
+  }
 
   // q1 * q2 applies q2 in q1's frame.
   constexpr Quat operator*(const Quat& o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
   }
-  Vec3 operator*(Vec3 v) const;
+  // v' = v + 2w (q × v) + 2 q × (q × v)
+  Vec3 operator*(Vec3 v) const {
+    const Vec3 q{x, y, z};
+    const Vec3 t = cross(q, v) * 2.0f;
+    return v + t * w + cross(q, t);
+  }
   constexpr bool operator==(const Quat& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 
