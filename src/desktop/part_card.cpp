@@ -49,6 +49,17 @@ bool sceneHasParts(Engine& engine) {
 
 }  // namespace
 
+bool PartCardOverlay::covers(float x, float y) const {
+  for (const Rect& r : windows_)
+    if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) return true;
+  return false;
+}
+
+void PartCardOverlay::keepWindowRect() {
+  const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
+  windows_.push_back({p.x, p.y, p.x + s.x, p.y + s.y});
+}
+
 bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool overControls) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   switch (e.type) {
@@ -61,7 +72,9 @@ bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool o
       if (e.type == SDL_MOUSEBUTTONUP)
         return gesture_.release(kMousePointer, seconds(e.button.timestamp)) != Verdict::Pass;
       return gesture_.press(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-                            seconds(e.button.timestamp), overControls) != Verdict::Pass;
+                            seconds(e.button.timestamp),
+                            overControls || covers(static_cast<float>(e.button.x),
+                                                   static_cast<float>(e.button.y))) != Verdict::Pass;
     case SDL_MOUSEMOTION:
       // Moving the pointer turns nothing by itself; only a held button does.
       if (e.motion.which != SDL_TOUCH_MOUSEID &&
@@ -71,8 +84,11 @@ bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool o
       return false;
     case SDL_FINGERDOWN:
       if (e.tfinger.touchId == kReplayTouch) return false;
+      // A finger on the card's own windows is theirs: ImGui knows where the
+      // last pointer was, not where a new finger lands.
       return gesture_.press(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h,
-                            seconds(e.tfinger.timestamp), overControls) != Verdict::Pass;
+                            seconds(e.tfinger.timestamp),
+                            overControls || covers(e.tfinger.x * w, e.tfinger.y * h)) != Verdict::Pass;
     case SDL_FINGERMOTION: {
       const Verdict v =
           gesture_.move(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
@@ -102,10 +118,10 @@ Color PartCardOverlay::tintFor(const SceneObject& object) const {
 
 void PartCardOverlay::draw(int width, int height, float top) {
   if (!pendingTap_) pendingTap_ = gesture_.takeTap();
-  // A tap that ended on a control (the pointer's hover is known only now) is the control's.
-  if (pendingTap_ && !ImGui::GetIO().WantCaptureMouse)
+  if (pendingTap_ && !covers(pendingTap_->x, pendingTap_->y))
     inspector_.tap(pendingTap_->x, pendingTap_->y, width, height);
   pendingTap_.reset();
+  windows_.clear();
   if (!sceneHasParts(engine_)) return;
 
   const ImGuiIO& io = ImGui::GetIO();
@@ -114,6 +130,7 @@ void PartCardOverlay::draw(int width, int height, float top) {
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const PartCard* card = inspector_.card();
   if (!card) ImGui::TextDisabled("Tap a part to inspect it");
+  keepWindowRect();
   const ImVec2 below(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
                      ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8);
   ImGui::End();
@@ -132,6 +149,7 @@ void PartCardOverlay::draw(int width, int height, float top) {
     ImGui::TextColored(card->powered ? ImVec4(1, 0.75f, 0.2f, 1) : ImVec4(0.6f, 0.6f, 0.6f, 1), "%s",
                        card->powered ? "Carries the engine's torque now" : "Carries no engine torque now");
   if (ImGui::Button("Close")) open = false;
+  keepWindowRect();
   ImGui::End();
   if (!open) inspector_.close();
 }

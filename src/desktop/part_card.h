@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/inspector/inspector.h"
@@ -32,6 +33,8 @@ class PartCardOverlay {
   void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
 
   Inspector& inspector() { return inspector_; }
+  // Whether (x, y) lies on one of the inspector's windows as last drawn.
+  bool covers(float x, float y) const;
   // The renderer's tint for a shape's object: the picked part outlined, the
   // parts on the power path lit while the toggle is on, else none.
   Color tintFor(const SceneObject& object) const;
@@ -44,6 +47,11 @@ class PartCardOverlay {
   TapGesture gesture_;
   std::optional<TapGesture::Tap> pendingTap_;
   std::unordered_set<const SceneObject*> lit_;
+  struct Rect {
+    float x0, y0, x1, y1;
+  };
+  std::vector<Rect> windows_;
+  void keepWindowRect();
 };
 
 }  // namespace cm::desktop
