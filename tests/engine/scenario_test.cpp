@@ -70,6 +70,11 @@ TEST(Scenario, StepsFindAControlByItsObjectsNameWhenNoLabelMatches) {
   EXPECT_EQ(r.rows.back()[column(r, "misses")], "0");
 }
 
+// A text cell with a comma, a quote or a line break is quoted, its quotes doubled.
+TEST(Scenario, TelemetryCellsThatNeedItAreQuoted) {
+  EXPECT_EQ(csvLine({"0.5", "plain", "a,\"b\"", "two\nlines"}), "0.5,plain,\"a,\"\"b\"\"\",\"two\nlines\"\n");
+}
+
 TEST(Scenario, BadFilesAreRefusedWithTheirPlace) {
   Scratch scratch;
   struct Case {
