@@ -138,7 +138,7 @@ void PartCardOverlay::draw(int width, int height, float top) {
 
   bool open = true;
   ImGui::SetNextWindowPos(below, ImGuiCond_Always, ImVec2(1, 0));
-  ImGui::SetNextWindowSize(ImVec2(360, 0), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(400, 0), ImGuiCond_Always);
   // The part's title heads the window; the id after ### keeps it one window for every part.
   ImGui::Begin((card->title + "###part card").c_str(), &open,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
@@ -148,7 +148,9 @@ void PartCardOverlay::draw(int width, int height, float top) {
   if (inspector_.showPowerPath)
     ImGui::TextColored(card->powered ? ImVec4(1, 0.75f, 0.2f, 1) : ImVec4(0.6f, 0.6f, 0.6f, 1), "%s",
                        card->powered ? "Carries the engine's torque now" : "Carries no engine torque now");
-  if (ImGui::Button("Close")) open = false;
+  // Finger-sized: the card's width and a third as tall again as a text button.
+  if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight() * 1.3f)))
+    open = false;
   keepWindowRect();
   ImGui::End();
   if (!open) inspector_.close();
