@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   desk.showPowerPath = options.powerPath;
   desk.clicks = options.clicks;
   desk.uiLayoutPath = options.uiLayout;
+  desk.eventsPath = options.events;
   if (options.showcase) desk.title += " showcase";
   return cm::desktop::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
     std::string err;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/event_script.h"
 #include "desktop/front_end.h"
 #include "desktop/screenshot.h"
 #include "engine/files/file_io.h"
@@ -57,6 +58,12 @@ bool chooseVideoDriver(bool screenshot, std::string& message) {
 }
 
 int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bool(Engine&)>& setup) {
+  EventScript script;
+  std::string scriptError;
+  if (!opt.eventsPath.empty() && !script.read(opt.eventsPath, scriptError)) {
+    std::fprintf(stderr, "carmech: %s\n", scriptError.c_str());
+    return 1;
+  }
   std::string message;
   const bool haveDisplay = chooseVideoDriver(!opt.screenshotPath.empty(), message);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
@@ -90,7 +97,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   {
     FrontEnd frontEnd(window, engine, "#version 330 core");
     const bool screenshot = !opt.screenshotPath.empty();
-    frontEnd.keepWindowSize(screenshot);
+    // Screenshot runs keep the size asked for, unless they play input (a test of window changes).
+    frontEnd.keepWindowSize(screenshot && script.empty());
     frontEnd.overlay().help().openOnFirstStart(!screenshot);
     frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
     frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
@@ -101,6 +109,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       const float dt = static_cast<float>(start - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = start;
       // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
+      script.push(frames, frontEnd.geometry().width, frontEnd.geometry().height);
       running = frontEnd.frame(screenshot ? 1.0f / 60.0f : dt);
       if (screenshot && frames >= opt.screenshotFrames) {
         const WindowGeometry& g = frontEnd.geometry();

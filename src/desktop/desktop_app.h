@@ -22,6 +22,8 @@ struct DesktopOptions {
   int screenshotFrames = 120;
   // With a screenshot: also write the laid-out controls of the last frame (JSON).
   std::string uiLayoutPath;
+  // With a screenshot: touches, clicks and keys played at given frames (see event_script.h).
+  std::string eventsPath;
   std::string title = "carmech";
   // A tap on the 3D view at this pixel on frame pickFrame (for screenshots of a part's card).
   std::optional<Vec3> pick;

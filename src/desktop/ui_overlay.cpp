@@ -115,12 +115,20 @@ std::string UiOverlay::layoutJson() const {
     std::string quoted = writeJson(Value::string(label));
     while (!quoted.empty() && quoted.back() == '\n') quoted.pop_back();
     out << sep << "  {\"label\": " << quoted << ", \"kind\": \"" << kind << "\", \"x\": " << r.x
-        << ", \"y\": " << r.y << ", \"w\": " << r.w << ", \"h\": " << r.h << "}";
-    sep = ",\n";
+        << ", \"y\": " << r.y << ", \"w\": " << r.w << ", \"h\": " << r.h;
+    sep = "},\n";
   };
   for (const PlacedControl& p : frame_.controls) entry(p.control.label, toString(p.control.kind), p.rect);
   if (frame_.advertShown) entry("Close advert", "close", frame_.advertClose);
-  out << "\n]\n";
+  // The instruments too, for tests that read the picture: each dial with the
+  // needle angle it drew and its readout, each label with its text.
+  for (const DrawnDial& d : frame_.dials) {
+    entry(d.caption, "dial", UiRect{d.centreX - d.radius, d.centreY - d.radius, 2 * d.radius, 2 * d.radius});
+    out << ", \"angle\": " << d.angle << ", \"zeroAngle\": " << d.zeroAngle << ", \"reading\": " << d.reading;
+  }
+  for (const DrawnLabel& l : frame_.labels) entry(l.text, "label", l.rect);
+  // The last object is still open.
+  out << (std::string(sep) == "\n" ? "\n]\n" : "}\n]\n");
   return out.str();
 }
 

@@ -29,11 +29,14 @@ std::string usageText() {
          "  --verbose                 headless: print every log entry as it comes, unfolded\n"
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
-         "  --pick X,Y                window: tap the 3D view at pixel X,Y (3/4 of the way to the screenshot)\n"
-         "  --click LABEL             window: press the button LABEL half-way to the screenshot (repeatable)\n"
+         "  --pick X,Y                window: tap the 3D view at pixel X,Y (3/4 of the way to the "
+         "screenshot)\n"
+         "  --click LABEL             window: press the button LABEL half-way to the screenshot "
+         "(repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
+         "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
          "  --version                 print the version\n"
          "  --help                    print this text\n";
@@ -139,6 +142,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.verbose = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
+    } else if (a == "--events") {
+      if (!value(o.events)) return false;
     } else if (a == "--ui-layout") {
       if (!value(o.uiLayout)) return false;
     } else if (a == "--settings") {
@@ -175,6 +180,10 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (!o.events.empty() && o.screenshot.empty()) {
+    error = "--events plays input into a screenshot run; give --screenshot too";
+    return false;
   }
   if (!o.uiLayout.empty() && o.screenshot.empty()) {
     error = "--ui-layout writes the controls of a screenshot's frame; give --screenshot too";

@@ -30,8 +30,9 @@ struct ProgramOptions {
   bool pick = false;  // desktop: tap the 3D view at (pickX, pickY) 3/4 of the way to the screenshot
   float pickX = 0, pickY = 0;
   std::vector<std::string> clicks;  // desktop: buttons (by label) pressed half-way to the screenshot
-  bool powerPath = false;    // desktop: light the inspector's power path from the start
+  bool powerPath = false;           // desktop: light the inspector's power path from the start
   int quality = -1;          // desktop: the graphics quality level to start at (0..2); -1 keeps the engine's
+  std::string events;        // desktop, with a screenshot: input events to play at given frames (JSON)
   std::string uiLayout;      // desktop, with a screenshot: write the laid-out controls (JSON) here
   std::string settingsPath;  // defaults to the user's config directory
 };

@@ -1,0 +1,212 @@
+// The cockpit in pixels: the real program drives a car in the level under
+// Xvfb with touches and keys played on its input path, and the test reads
+// the screenshot and the overlay's report of what it drew (--ui-layout).
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+  std::string label, kind;
+  float x = 0, y = 0, w = 0, h = 0, angle = 0, zeroAngle = 0, reading = 0;
+  float cx() const { return x + w / 2; }
+  float cy() const { return y + h / 2; }
+};
+
+// One entry per line: {"label": "...", "kind": "...", "x": ..., ...}.
+std::vector<Entry> readLayout(const std::string& path) {
+  std::vector<Entry> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const size_t l = line.find("\"label\": \""), k = line.find("\"kind\": \"");
+    if (l == std::string::npos || k == std::string::npos) continue;
+    Entry e;
+    e.label = line.substr(l + 10, line.find('"', l + 10) - l - 10);
+    e.kind = line.substr(k + 9, line.find('"', k + 9) - k - 9);
+    auto num = [&](const char* key, float& v) {
+      const size_t at = line.find(std::string("\"") + key + "\": ");
+      if (at != std::string::npos) v = std::stof(line.substr(at + std::string(key).size() + 4));
+    };
+    num("x", e.x), num("y", e.y), num("w", e.w), num("h", e.h);
+    num("angle", e.angle), num("zeroAngle", e.zeroAngle), num("reading", e.reading);
+    out.push_back(e);
+  }
+  return out;
+}
+
+struct Shot {
+  std::vector<unsigned char> px;
+  int width = 0, height = 0;
+  std::vector<Entry> layout;
+  std::string settings;  // the settings file after the run
+  bool ok() const { return !px.empty() && !layout.empty(); }
+  const Entry* find(const std::string& label, const std::string& kind) const {
+    for (const Entry& e : layout)
+      if (e.label == label && e.kind == kind) return &e;
+    return nullptr;
+  }
+  const unsigned char* at(int x, int y) const { return &px[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+// Runs the program on `scene` for `frames` frames with the events (a JSON array body) played in.
+Shot run(const std::string& name, const std::string& scene, int selectedCar, const std::string& events,
+         int frames = 150) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + name);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "settings.json") << "{\"values\": {\"selectedcar\": " << selectedCar << "}}\n";
+  std::ofstream(dir / "events.json") << "[" << events << "]\n";
+  const std::string png = (dir / "shot.png").string(), layout = (dir / "layout.json").string();
+  const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
+                          " --quality 0 --scene " + CONTENT_SCENES + "/" + scene + " --screenshot " + png +
+                          " --screenshot-frames " + std::to_string(frames) + " --ui-layout " + layout +
+                          " --events " + (dir / "events.json").string() + " --settings " +
+                          (dir / "settings.json").string() + " > " + (dir / "log.txt").string() + " 2>&1";
+  Shot r;
+  if (std::system(cmd.c_str()) == 0) {
+    int n = 0;
+    if (unsigned char* data = stbi_load(png.c_str(), &r.width, &r.height, &n, 4)) {
+      r.px.assign(data, data + static_cast<size_t>(r.width) * r.height * 4);
+      stbi_image_free(data);
+    }
+    r.layout = readLayout(layout);
+    std::stringstream s;
+    s << std::ifstream(dir / "settings.json").rdbuf();
+    r.settings = s.str();
+  }
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+// The direction of the needle drawn on a dial, degrees clockwise from twelve
+// o'clock: the mean of the needle-coloured pixels between a third and four
+// fifths of the radius.
+float drawnNeedleAngle(const Shot& r, const Entry& dial) {
+  const float radius = dial.w / 2;
+  double sx = 0, sy = 0;
+  for (int y = static_cast<int>(dial.y); y < static_cast<int>(dial.y + dial.h); ++y)
+    for (int x = static_cast<int>(dial.x); x < static_cast<int>(dial.x + dial.w); ++x) {
+      const float dx = static_cast<float>(x) - dial.cx(), dy = static_cast<float>(y) - dial.cy();
+      const float d = std::hypot(dx, dy);
+      if (d < radius * 0.33f || d > radius * 0.8f) continue;
+      const unsigned char* p = r.at(x, y);
+      if (p[0] > 200 && p[1] < 110 && p[2] < 90) sx += dx / d, sy += dy / d;
+    }
+  return static_cast<float>(std::atan2(sx, -sy) * 180.0 / M_PI);
+}
+
+float wrapped(float a) {
+  while (a > 180) a -= 360;
+  while (a <= -180) a += 360;
+  return a;
+}
+
+// Car 2 started with the start key, put in first with E, the accelerator
+// tapped near its top by a finger, and steered left by a second finger.
+std::string drive(bool tapAccelerator, bool steer) {
+  std::string e = R"({"frame": 10, "key": "i"}, {"frame": 20, "keyup": "i"},
+                     {"frame": 30, "key": "e"}, {"frame": 31, "keyup": "e"})";
+  // Accelerator and Left at the bottom right and left of a 1280x720 window.
+  if (tapAccelerator) e += R"(, {"frame": 40, "finger": 7, "down": [1225, 480]})";
+  if (tapAccelerator && !steer) e += R"(, {"frame": 40, "finger": 7, "up": [1225, 480]})";
+  if (steer) e += R"(, {"frame": 40, "finger": 8, "down": [60, 650]})";
+  return e;
+}
+
+// The drive with the accelerator tapped, shared by the tests that read it.
+const Shot& tappedDrive() {
+  static const Shot shot = run("tapped", "level.json", 1, drive(true, false), 180);
+  return shot;
+}
+
+TEST(CockpitFrame, NeedlesAreDrawnAtTheAnglesTheClusterComputed) {
+  const Shot idle = run("idle", "level.json", 1, "", 20);
+  const Shot& driving = tappedDrive();
+  ASSERT_TRUE(idle.ok() && driving.ok()) << "no screenshot or layout";
+  for (const Shot* r : {&idle, &driving})
+    for (const char* caption : {"rpm x100", "mph"}) {
+      const Entry* dial = r->find(caption, "dial");
+      ASSERT_TRUE(dial) << caption;
+      const float drawn = drawnNeedleAngle(*r, *dial);
+      EXPECT_NEAR(wrapped(drawn - (dial->zeroAngle + dial->angle)), 0, 4)
+          << caption << (r == &idle ? " at rest" : " driving") << ": needle at " << drawn
+          << ", cluster angle " << dial->angle;
+    }
+  // At rest both needles stand at zero; driving, the engine turns and the car moves.
+  EXPECT_NEAR(idle.find("mph", "dial")->angle, 0, 3);
+  EXPECT_GT(driving.find("rpm x100", "dial")->angle, 60);
+  // The speedometer turns 1.7 degrees per mile per hour, and its readout says so.
+  const Entry* speed = driving.find("mph", "dial");
+  EXPECT_GT(speed->reading, 5);
+  EXPECT_NEAR(speed->reading, speed->angle / 1.7f, 0.1f);
+}
+
+TEST(CockpitFrame, GearLabelReadsTheGearAfterShifting) {
+  const Shot started =
+      run("started", "level.json", 1, R"({"frame": 10, "key": "i"}, {"frame": 20, "keyup": "i"})", 60);
+  const Shot shifted = run("shifted", "level.json", 1, drive(false, false), 60);
+  ASSERT_TRUE(started.ok() && shifted.ok());
+  // The start key shows the gear as plain digits; gear up shows first.
+  EXPECT_TRUE(started.find("0", "label")) << "gear label after the start key";
+  const Entry* d1 = shifted.find("D1", "label");
+  ASSERT_TRUE(d1) << "gear label after gear up";
+  // And the big label is drawn there: its pixels differ between the two pictures.
+  int differing = 0;
+  for (int y = static_cast<int>(d1->y); y < static_cast<int>(d1->y + d1->h); ++y)
+    for (int x = static_cast<int>(d1->x); x < static_cast<int>(d1->x + d1->w); ++x)
+      differing += std::abs(shifted.at(x, y)[0] - started.at(x, y)[0]) > 100;
+  EXPECT_GT(differing, 200);
+}
+
+TEST(CockpitFrame, AFingerOnTheAcceleratorDrivesAndASecondSteersAtTheSameTime) {
+  const Shot still = run("still", "level.json", 1, drive(false, false), 180);
+  const Shot& tapped = tappedDrive();
+  const Shot both = run("both", "level.json", 1, drive(true, true), 180);
+  ASSERT_TRUE(still.ok() && tapped.ok() && both.ok());
+  EXPECT_LT(still.find("mph", "dial")->reading, 1);
+  EXPECT_GT(tapped.find("mph", "dial")->reading, 5) << "a tap on the accelerator";
+  // Both fingers down: the car drives, and the steering pad is drawn held.
+  EXPECT_GT(both.find("mph", "dial")->reading, 5) << "accelerator with a second finger steering";
+  const Entry* left = both.find("Left", "hold");
+  ASSERT_TRUE(left);
+  const unsigned char* pad = both.at(static_cast<int>(left->x + 8), static_cast<int>(left->cy()));
+  const unsigned char* idlePad = tapped.at(static_cast<int>(left->x + 8), static_cast<int>(left->cy()));
+  EXPECT_GT(pad[2], idlePad[2] + 40) << "Left is not drawn held";
+}
+
+TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
+  // Quality low asks for full screen at 60 % of the first-start resolution.
+  const Shot probe = run("probe", "menu.json", 0, "", 10);
+  ASSERT_TRUE(probe.ok());
+  const Entry* low = probe.find("Quality low", "button");
+  ASSERT_TRUE(low);
+  const std::string clickLow =
+      "{\"frame\": 5, \"click\": [" + std::to_string(low->cx()) + ", " + std::to_string(low->cy()) + "]}";
+  const Shot changed = run("changed", "menu.json", 0, clickLow, 120);
+  ASSERT_TRUE(changed.ok());
+  const Entry* car2 = changed.find("Car 2", "button");
+  ASSERT_TRUE(car2);
+  // The picture and the layout have the window's new size...
+  EXPECT_GT(car2->cy(), changed.height * 0.8f);
+  EXPECT_LT(car2->y + car2->h, changed.height);
+  // ...and a click where the layout put Car 2 reaches Car 2, which stores the choice.
+  const Shot clicked = run("clicked", "menu.json", 0,
+                           clickLow + ", {\"frame\": 100, \"click\": [" + std::to_string(car2->cx()) + ", " +
+                               std::to_string(car2->cy()) + "]}",
+                           120);
+  ASSERT_TRUE(clicked.ok());
+  EXPECT_NE(clicked.settings.find("\"selectedcar\": 1"), std::string::npos) << clicked.settings;
+  EXPECT_EQ(changed.settings.find("\"selectedcar\": 1"), std::string::npos);
+}
+
+}  // namespace
