@@ -100,6 +100,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     // Screenshot runs keep the size asked for, unless they play input (a test of window changes).
     frontEnd.keepWindowSize(screenshot && script.empty());
     frontEnd.overlay().help().openOnFirstStart(!screenshot);
+    frontEnd.measureOverlay(screenshot);
     frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
     frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
     Uint64 last = SDL_GetPerformanceCounter();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "desktop/render/gl.h"
 #include "desktop/ui_fonts.h"
 #include "platform/ui.h"
 
@@ -74,7 +75,14 @@ FrontEnd::FrontEnd(SDL_Window* window, Engine& engine, const char* glslVersion)
   ImGui_ImplOpenGL3_Init(glslVersion);
   renderer_ = std::make_unique<Renderer>();
   // The overlay goes on the window at full resolution, after the scene's passes.
-  renderer_->setOverlay([] { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); });
+  // Its GL work is finished before the clock stops, so the overlay's share is measured whole.
+  renderer_->setOverlay([this] {
+    if (measureOverlay_) glFinish();  // the scene's passes end first
+    const Uint64 start = SDL_GetPerformanceCounter();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (measureOverlay_) glFinish();
+    stats_.addOverlay(SDL_GetPerformanceCounter() - start);
+  });
   renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = WindowGeometry::of(window_);
@@ -115,7 +123,9 @@ bool FrontEnd::frame(float realSeconds) {
   ImGui::NewFrame();
 
   // Controls act before the scene's frame, so this frame already sees a press.
+  Uint64 overlayStart = SDL_GetPerformanceCounter();
   overlay_->handleInput(engine_, pointers_, geometry_);
+  stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
   // ImGui's windows (the inspector) keep the presses that land on them.
   if (ImGui::GetIO().WantCaptureMouse)
     for (Pointer& p : pointers_.pointers())
@@ -132,9 +142,11 @@ bool FrontEnd::frame(float realSeconds) {
   // The new size counts from the next frame: this one is drawn as it was laid out.
   if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());
 
+  overlayStart = SDL_GetPerformanceCounter();
   overlay_->draw(engine_, geometry_);
   cards_.draw(geometry_.width, geometry_.height, overlay_->topRightClearance());
   ImGui::Render();
+  stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
   renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);
   return running;
 }

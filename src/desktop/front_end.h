@@ -44,6 +44,8 @@ class FrontEnd {
   }
   // The host ends each frame's timing after presenting it.
   FrameStats& stats() { return stats_; }
+  // Waits for the GPU around the overlay's drawing, so that its share of a frame can be timed.
+  void measureOverlay(bool on) { measureOverlay_ = on; }
 
   const WindowGeometry& geometry() const { return geometry_; }
   UiOverlay& overlay() { return *overlay_; }
@@ -64,6 +66,7 @@ class FrontEnd {
   WindowGeometry geometry_;
   bool keepWindowSize_ = false;
   FrameStats stats_;
+  bool measureOverlay_ = false;
   long scriptFrame_ = -1;
   std::optional<Vec3> pick_;
   std::vector<std::string> clicks_;

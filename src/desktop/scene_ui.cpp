@@ -37,6 +37,13 @@ const char* toString(ControlKind k) {
 }
 
 SceneUi SceneUi::of(Scene& scene) {
+  // Types compared by their registration, not by dynamic casts: this runs
+  // twice a frame over every component of the scene.
+  static const TypeRegistry& types = TypeRegistry::instance();
+  static const TypeInfo *button = types.find("Button"), *hold = types.find("HoldControl"),
+                        *slider = types.find("Slider"), *text = types.find("Text"),
+                        *dial = types.find("Dial"), *lamp = types.find("Lamp"),
+                        *screenCanvas = types.find("ScreenCanvas");
   SceneUi ui;
   std::map<ScreenCanvas*, size_t> canvasIndex;
   auto canvasEntry = [&](ScreenCanvas* c) -> SceneCanvas& {
@@ -46,33 +53,38 @@ SceneUi SceneUi::of(Scene& scene) {
   };
   for (const auto& o : scene.objects()) {
     if (!o->alive()) continue;
-    Vec3 at;
-    ScreenCanvas* canvas = canvasOf(*o, at);
-    const bool canvasShown = canvas && canvas->enabled() && usable(canvas->object());
-    // A lamp stays on its canvas while its own object is off: it is just dark.
-    if (canvasShown)
-      if (Lamp* lamp = o->findComponent<Lamp>(); lamp && lamp->enabled())
-        canvasEntry(canvas).items.push_back(CanvasItem{at, nullptr, lamp, o->activeInHierarchy(), nullptr});
-    if (!o->activeInHierarchy()) continue;
     for (const auto& c : o->components()) {
-      if (!c->enabled()) continue;
+      const TypeInfo* type = c->typeInfo();
       Component* comp = c.get();
-      if (auto* b = dynamic_cast<Button*>(comp))
+      // A lamp stays on its canvas while its own object is off: it is just dark.
+      const bool shown = o->activeInHierarchy() && c->enabled();
+      if (!shown && type != lamp) continue;
+      if (type == button) {
+        auto* b = static_cast<Button*>(comp);
         ui.controls.push_back({comp, ControlKind::Button, labelOf(*b), &b->layout, b->showsView});
-      else if (auto* h = dynamic_cast<HoldControl*>(comp))
+      } else if (type == hold) {
+        auto* h = static_cast<HoldControl*>(comp);
         ui.controls.push_back({comp, ControlKind::Hold, labelOf(*h), &h->layout, false});
-      else if (auto* s = dynamic_cast<Slider*>(comp))
-        ui.controls.push_back({comp, ControlKind::Slider, labelOf(*s), &s->layout, false});
-      else if (auto* t = dynamic_cast<Text*>(comp)) {
-        if (canvas && !canvasShown) continue;
-        if (canvas)
-          canvasEntry(canvas).items.push_back(CanvasItem{at, nullptr, nullptr, false, t});
-        else
-          ui.labels.push_back(t);
-      } else if (auto* d = dynamic_cast<Dial*>(comp); d && canvasShown) {
-        canvasEntry(canvas).items.push_back(CanvasItem{at, d, nullptr, false, nullptr});
-      } else if (auto* cv = dynamic_cast<ScreenCanvas*>(comp)) {
-        canvasEntry(cv);
+      } else if (type == slider) {
+        auto* sl = static_cast<Slider*>(comp);
+        ui.controls.push_back({comp, ControlKind::Slider, labelOf(*sl), &sl->layout, false});
+      } else if (type == screenCanvas) {
+        canvasEntry(static_cast<ScreenCanvas*>(comp));
+      } else if (type == text || type == dial || type == lamp) {
+        Vec3 at;
+        ScreenCanvas* canvas = canvasOf(*o, at);
+        const bool canvasShown = canvas && canvas->enabled() && usable(canvas->object());
+        if (type == text && !canvas) ui.labels.push_back(static_cast<Text*>(comp));
+        if (!canvasShown) continue;
+        CanvasItem item{at, nullptr, nullptr, false, nullptr};
+        if (type == text) item.text = static_cast<Text*>(comp);
+        if (type == dial) item.dial = static_cast<Dial*>(comp);
+        if (type == lamp) {
+          if (!c->enabled()) continue;
+          item.lamp = static_cast<Lamp*>(comp);
+          item.lit = o->activeInHierarchy();
+        }
+        canvasEntry(canvas).items.push_back(item);
       }
     }
   }
