@@ -66,8 +66,9 @@ Value vary(const Value& v, const std::string& type, const std::vector<std::strin
     case Value::Kind::Object: {
       Value o = Value::object();
       for (const auto& [k, m] : v.members()) {
+        const std::string& name = k;  // clang 14 cannot capture a structured binding
         const auto info =
-            std::find_if(members.begin(), members.end(), [&](const FieldInfo& f) { return f.name == k; });
+            std::find_if(members.begin(), members.end(), [&](const FieldInfo& f) { return f.name == name; });
         o.set(k, info == members.end() ? vary(m, "")
                                        : vary(m, info->typeDescription, info->choices, info->members));
       }
