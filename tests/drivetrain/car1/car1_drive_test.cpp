@@ -119,6 +119,28 @@ TEST(Car1Drive, FirstGearPullsAwayAndTheCrankFollowsTheWheels) {
   EXPECT_GT(d.sounds->enginedamper, pitch);
 }
 
+// The wheels turn the crank the way the throttle does, so opening the clutch
+// while rolling in gear leaves the throttle revving the engine, not braking it.
+TEST(Car1Drive, OpeningTheClutchWhileRollingInGearLetsTheThrottleRevTheCrank) {
+  Car1Drive d;
+  d.startEngine();
+  d.shift("gearupbutton");
+  d.throttle(300);
+  d.run(3);
+  ASSERT_TRUE(d.unit->start);
+  const float rolling = d.crankspeed();
+  ASSERT_GT(rolling, 20);
+  d.hold("clutchpedal").press();
+  float slowest = rolling;
+  for (int i = 0; i < 50; ++i) {
+    d.h.frames(1, Car1Drive::kStep);
+    slowest = std::min(slowest, d.crankspeed());
+  }
+  EXPECT_TRUE(d.unit->start);
+  EXPECT_GT(slowest, 0.9f * rolling);
+  EXPECT_GT(d.crankspeed(), 95);
+}
+
 TEST(Car1Drive, ShiftingWithTheClutchClosedGrindsOnEveryChange) {
   Car1Drive d;
   d.startEngine();
