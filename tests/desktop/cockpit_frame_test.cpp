@@ -210,3 +210,27 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
 }
 
 }  // namespace
+
+// The level's interstitial comes up within its first twelve seconds, covering
+// the controls; its close control takes it away and the controls are back.
+TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
+  const Shot shown = run("advert", "level.json", 0, "", 720);
+  ASSERT_TRUE(shown.ok());
+  const Entry* close = shown.find("Close advert", "close");
+  ASSERT_TRUE(close) << "no advert shown in the level's first 720 frames";
+  EXPECT_GE(close->w, 48);
+  const Shot closed = run("closed", "level.json", 0,
+                          "{\"frame\": 715, \"click\": [" + std::to_string(close->cx()) + ", " +
+                              std::to_string(close->cy()) + "]}",
+                          720);
+  ASSERT_TRUE(closed.ok());
+  EXPECT_FALSE(closed.find("Close advert", "close"));
+  // Uncovered, the accelerator's pad shows the scene's colours again, not the advert's dark cover.
+  const Entry* pedal = closed.find("Accelerator", "slider");
+  ASSERT_TRUE(pedal);
+  const unsigned char* p =
+      closed.at(static_cast<int>(pedal->cx()), static_cast<int>(pedal->y + pedal->h - 10));
+  const unsigned char* q =
+      shown.at(static_cast<int>(pedal->cx()), static_cast<int>(pedal->y + pedal->h - 10));
+  EXPECT_GT(p[1], q[1] + 60) << "the accelerator's green bar is not visible after closing";
+}
