@@ -25,8 +25,10 @@ const char* keep(std::string text) {
 
 extern "C" {
 
-// {"scene", "time", "frames", "width", "height", "help", "settings": {...}}
-// ("help": the keys help is shown); "{}" before the simulator runs.
+// {"scene", "time", "frames", "width", "height", "help", "advertClose",
+// "settings": {...}}: "help" while the keys help is shown, "advertClose" the
+// close control's [x, y, w, h] while a full-screen advert is; "{}" before the
+// simulator runs.
 EMSCRIPTEN_KEEPALIVE const char* carmech_state() {
   cm::Engine* engine = cm::desktop::pageEngine();
   if (!engine) return "{}";
@@ -42,6 +44,11 @@ EMSCRIPTEN_KEEPALIVE const char* carmech_state() {
   state.set("height", cm::Value::number(engine->screen().height));
   cm::desktop::FrontEnd* frontEnd = cm::desktop::pageFrontEnd();
   state.set("help", cm::Value::boolean(frontEnd && frontEnd->overlay().lastFrame().helpShown));
+  if (frontEnd && frontEnd->overlay().lastFrame().advertShown) {
+    const cm::desktop::UiRect& r = frontEnd->overlay().lastFrame().advertClose;
+    state.set("advertClose", cm::Value::array({cm::Value::number(r.x), cm::Value::number(r.y),
+                                               cm::Value::number(r.w), cm::Value::number(r.h)}));
+  }
   state.set("settings", std::move(settings));
   return keep(cm::writeJson(state));
 }

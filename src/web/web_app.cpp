@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "desktop/desktop_app.h"
@@ -61,6 +62,9 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     return 1;
   }
   SDL_GetWindowSize(window, &engine.screen().width, &engine.screen().height);
+  // The sound output looks for a sound card in the file system and, finding
+  // none, would pick SDL's silent driver; the browser plays through Web Audio.
+  setenv("SDL_AUDIODRIVER", "emscripten", 1);
   if (!setup(engine)) return 1;
 
   page = std::make_unique<Page>();

@@ -32,9 +32,11 @@ after(async () => {
 
 // A page in a browser context of its own (its own stored settings), with
 // touch input, paced by a timer: headless Chromium's animation frames come
-// unevenly, and input tests need frames to see their events.
-async function openPage(query = '', viewport = {width: 1024, height: 640}) {
-  const context = await browser.newContext({viewport, hasTouch: true});
+// unevenly, and input tests need frames to see their events. The input
+// tests draw small and at low quality: SwiftShader renders on the CPU.
+const small = {width: 800, height: 480};
+async function openPage(query = '&quality=0', viewport = small, deviceScaleFactor = 1) {
+  const context = await browser.newContext({viewport, deviceScaleFactor, hasTouch: true});
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -95,11 +97,18 @@ async function until(s, what, check, timeout = 60000) {
   }
 }
 
-// The centre of the control labelled `label`, in page pixels.
-async function controlAt(s, label) {
-  const found = await until(s, `a control labelled "${label}"`,
-                            async () => (await controls(s)).find((c) => c.label === label));
-  return {x: found.x + found.w / 2, y: found.y + found.h / 2};
+// A point on the control labelled `label`, in page pixels: its centre, or
+// for a slider the point `travel` (0 to 1) along it, from the bottom.
+async function controlAt(s, label, travel) {
+  // A full-screen advert covers the controls until it is closed, as a player would.
+  const close = (await state(s)).advertClose;
+  if (close) {
+    await tapAt(s, {x: close[0] + close[2] / 2, y: close[1] + close[3] / 2});
+    await until(s, 'the advert to close', async () => !(await state(s)).advertClose);
+  }
+  const c = await until(s, `a control labelled "${label}"`,
+                        async () => (await controls(s)).find((c) => c.label === label));
+  return {x: c.x + c.w / 2, y: travel === undefined ? c.y + c.h / 2 : c.y + c.h * (1 - travel)};
 }
 
 // Fingers down (on the control with a label, or at a point) and up through
@@ -110,8 +119,8 @@ async function touchEvent(s, type) {
   const touchPoints = type === 'touchEnd' ? [] : [...fingers].map(([id, p]) => ({id, x: p.x, y: p.y}));
   await s.touch.send('Input.dispatchTouchEvent', {type, touchPoints});
 }
-async function fingerDown(s, id, where) {
-  fingers.set(id, typeof where === 'string' ? await controlAt(s, where) : where);
+async function fingerDown(s, id, where, travel) {
+  fingers.set(id, typeof where === 'string' ? await controlAt(s, where, travel) : where);
   await touchEvent(s, 'touchStart');
   await afterFrames(s, 2);
 }
@@ -137,9 +146,13 @@ async function playLevel(s, car) {
 const number = async (s, ...column) => parseFloat(await read(s, ...column));
 
 test('the menu renders on WebGL 2 and nothing comes from outside the build folder', async (t) => {
-  const s = await openPage();
+  const s = await openPage('', {width: 1024, height: 640});
   t.diagnostic(`page load to the running menu: ${s.startedMs} ms`);
   assert.equal((await state(s)).scene, 'menu');
+  // The mixer plays through Web Audio (not SDL's silent driver). Headless
+  // Chromium lets audio start without a gesture, so the tap's part in it is
+  // not seen here.
+  assert.equal(await s.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext.state), 'running');
   await pause(500);
   const shot = decodePng(await s.page.screenshot());
   const colours = new Set();
@@ -155,6 +168,24 @@ test('the menu renders on WebGL 2 and nothing comes from outside the build folde
   assert.deepEqual(s.outside, []);
   assert.deepEqual(s.problems, []);
   await s.context.close();
+});
+
+test('without WebGL 2 the page says so and loads nothing more', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  const requested = [];
+  page.on('request', (r) => requested.push(new URL(r.url()).pathname));
+  await page.goto(`${server.url}index.html`);
+  await page.waitForSelector('#failed', {state: 'visible'});
+  assert.match(await page.textContent('#error'), /needs WebGL 2/);
+  assert.deepEqual(requested, ['/index.html']);
+  await context.close();
 });
 
 test('a tap on Car 2 and then Play opens the level with car 2', async (t) => {
@@ -184,7 +215,7 @@ test('holding the start key starts the engine; accelerator and steering act toge
   await fingerDown(s, 2, 'Clutch');
   await afterGameSeconds(s, 0.6);
   await tapAt(s, 'Gear up');
-  await fingerDown(s, 3, 'Accelerator');
+  await fingerDown(s, 3, 'Accelerator', 0.6);
   await fingerUp(s, 2);
   const from = {x: await number(s, 'car1', 'x'), z: await number(s, 'car1', 'z')};
   await fingerDown(s, 4, 'Right');
@@ -198,20 +229,58 @@ test('holding the start key starts the engine; accelerator and steering act toge
   await s.context.close();
 });
 
-test('the stored settings survive a reload', async () => {
-  const s = await openPage('', {width: 900, height: 600});
+test('a finger dragged across the showcase orbits its camera', async () => {
+  const s = await openPage('&quality=0&showcase');
+  const where = async () => [await number(s, 'Camera', 'x'), await number(s, 'Camera', 'z')];
+  const [x0, z0] = await where();
+  // Across the middle of the view, clear of the controls at its edges.
+  await fingerDown(s, 7, {x: small.width * 0.35, y: small.height * 0.45});
+  for (let step = 1; step <= 6; ++step) {
+    fingers.set(7, {x: small.width * (0.35 + 0.05 * step), y: small.height * 0.45});
+    await touchEvent(s, 'touchMove');
+    await afterFrames(s, 1);
+  }
+  await fingerUp(s, 7);
+  const [x1, z1] = await where();
+  assert.ok(Math.hypot(x1 - x0, z1 - z0) > 0.5, `the camera moved from ${[x0, z0]} to ${[x1, z1]}`);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+test('the canvas fills the page in either orientation at the device-pixel ratio', async () => {
+  const s = await openPage('&quality=0', small, 2);
+  const canvasSize = () => s.page.evaluate(() => [canvas.width, canvas.height, innerWidth, innerHeight]);
+  for (const viewport of [small, {width: 360, height: 640}]) {
+    await s.page.setViewportSize(viewport);
+    await afterFrames(s, 3);
+    const [w, h, cssW, cssH] = await canvasSize();
+    assert.deepEqual([w, h], [cssW * 2, cssH * 2], 'the drawing buffer has the device pixels');
+    for (const c of await controls(s))
+      assert.ok(c.x >= 0 && c.y >= 0 && c.x + c.w <= cssW && c.y + c.h <= cssH,
+                `${c.label} at ${JSON.stringify(c)} is off the ${cssW}×${cssH} page`);
+  }
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+test('the stored settings survive a reload', async (t) => {
+  const s = await openPage('&quality=0', small);
   const first = (await state(s)).settings;
+  const stored = await s.page.evaluate(() => Module.carmechPersisted || 0);
   await tapAt(s, 'Car 2');
-  await until(s, 'the settings to be stored', () => s.page.evaluate(() => Module.carmechPersisted > 0));
+  assert.equal((await state(s)).settings.selectedcar, 1);
+  await until(s, 'the settings to be stored',
+              () => s.page.evaluate((before) => Module.carmechPersisted > before, stored));
 
   // The level read from storage drives the car chosen before the reload.
-  await s.page.setViewportSize({width: 700, height: 500});
-  await load(s, '&scene=/content/scenes/level.json');
+  await s.page.setViewportSize({width: 640, height: 400});
+  await load(s, '&quality=0&scene=/content/scenes/level.json');
+  t.diagnostic(`page load to the running level, opened directly: ${s.startedMs} ms`);
   await until(s, 'car 2', async () => (await read(s, 'car2', 'z')) !== '');
 
   // The menu again: the resolution recorded at the first start stays, the
   // new window size notwithstanding.
-  await load(s, '');
+  await load(s, '&quality=0');
   const again = (await state(s)).settings;
   assert.equal(again.screenw, first.screenw);
   assert.equal(again.screenh, first.screenh);
