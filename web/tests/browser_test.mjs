@@ -107,7 +107,7 @@ async function controlAt(s, label, travel) {
     await until(s, 'the advert to close', async () => !(await state(s)).advertClose);
   }
   const c = await until(s, `a control labelled "${label}"`,
-                        async () => (await controls(s)).find((c) => c.label === label));
+                        async () => (await controls(s)).find((c) => c.label === label && c.kind !== 'label'));
   return {x: c.x + c.w / 2, y: travel === undefined ? c.y + c.h / 2 : c.y + c.h * (1 - travel)};
 }
 
@@ -119,15 +119,20 @@ async function touchEvent(s, type) {
   const touchPoints = type === 'touchEnd' ? [] : [...fingers].map(([id, p]) => ({id, x: p.x, y: p.y}));
   await s.touch.send('Input.dispatchTouchEvent', {type, touchPoints});
 }
+// Each change lasts as long as a finger's would: a tenth of a second and at
+// least two frames.
+async function settle(s) {
+  await Promise.all([afterFrames(s, 2), pause(100)]);
+}
 async function fingerDown(s, id, where, travel) {
   fingers.set(id, typeof where === 'string' ? await controlAt(s, where, travel) : where);
   await touchEvent(s, 'touchStart');
-  await afterFrames(s, 2);
+  await settle(s);
 }
 async function fingerUp(s, id) {
   fingers.delete(id);
   await touchEvent(s, fingers.size ? 'touchMove' : 'touchEnd');
-  await afterFrames(s, 2);
+  await settle(s);
 }
 // A tap on the control with a label, or at a point.
 async function tapAt(s, where) {
