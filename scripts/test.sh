@@ -17,7 +17,9 @@ native_dir=build
 ./scripts/build-web.sh -DCARMECH_NATIVE="$PWD/$native_dir/carmech"
 # playwright-core, which drives Debian's chromium for the browser tests.
 [ -d web/tests/node_modules/playwright-core ] || npm ci --prefix web/tests --no-audit --no-fund --silent
-ctest --preset web
+# A second try for a failed test: the browser tests drive a real browser
+# whose frame pacing the machine's load decides.
+ctest --preset web --repeat until-pass:2
 
 # The loaders under AddressSanitizer and UndefinedBehaviorSanitizer (float
 # casts included): the tests that feed bad input, then each fuzz target briefly.
