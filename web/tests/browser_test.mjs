@@ -48,6 +48,7 @@ async function openPage(query = '&quality=0', viewport = small, deviceScaleFacto
     if (!r.url().startsWith(server.url) && !r.url().startsWith('data:')) outside.push(r.url());
   });
   const touch = await context.newCDPSession(page);
+  fingers.clear();  // none left down by a test that failed half-way
   const session = {context, page, problems, outside, touch, query};
   await load(session);
   return session;
@@ -112,11 +113,12 @@ async function controlAt(s, label, travel) {
 }
 
 // Fingers down (on the control with a label, or at a point) and up through
-// Chromium's touch input. Every event lists all fingers still down; Chromium
-// presses the new ones and lifts the missing ones (a last touchEnd lists none).
+// Chromium's touch input: a touchStart or touchMove lists every finger that
+// is down, a touchEnd the one lifted.
 const fingers = new Map();
-async function touchEvent(s, type) {
-  const touchPoints = type === 'touchEnd' ? [] : [...fingers].map(([id, p]) => ({id, x: p.x, y: p.y}));
+async function touchEvent(s, type, lifted) {
+  const points = lifted ? [lifted] : [...fingers];
+  const touchPoints = points.map(([id, p]) => ({id, x: p.x, y: p.y}));
   await s.touch.send('Input.dispatchTouchEvent', {type, touchPoints});
 }
 // Each change lasts as long as a finger's would: a tenth of a second and at
@@ -130,8 +132,9 @@ async function fingerDown(s, id, where, travel) {
   await settle(s);
 }
 async function fingerUp(s, id) {
+  const lifted = [id, fingers.get(id)];
   fingers.delete(id);
-  await touchEvent(s, fingers.size ? 'touchMove' : 'touchEnd');
+  await touchEvent(s, 'touchEnd', lifted);
   await settle(s);
 }
 // A tap on the control with a label, or at a point.
