@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_dir.h"
+
 namespace cm {
 namespace {
 
@@ -21,7 +23,10 @@ int run(std::vector<const char*> args, std::string& out, std::string& err) {
     err = perr;
     return 2;
   }
-  o.settingsPath = (fs::temp_directory_path() / "carmech-program-test-settings.json").string();
+  // One settings file per process, so that test processes running at once never share it.
+  o.settingsPath =
+      (fs::temp_directory_path() / ("carmech-program-test-settings-" + std::to_string(::getpid()) + ".json"))
+          .string();
   std::ostringstream so, se;
   int code = runHeadless(o, so, se);
   out = so.str();
@@ -37,11 +42,11 @@ TEST(Program, HeadlessRunsTheDemoSceneAndRefusesBrokenFilesWithTheirPlace) {
   EXPECT_NE(out.find("ran 30 frames"), std::string::npos) << out;
   EXPECT_NE(out.find("0 errors"), std::string::npos) << out;
 
-  std::string bad = (fs::temp_directory_path() / "carmech-program-test-bad.json").string();
+  const test::TempDir dir("carmech-program");
+  std::string bad = dir.file("bad.json");
   std::ofstream(bad) << "{\"objects\": [\n  {\"name\": 5}]}";
   EXPECT_EQ(run({"--headless", "--scene", bad.c_str()}, out, err), 1);
   EXPECT_NE(err.find(bad + ":2:12"), std::string::npos) << err;
-  fs::remove(bad);
 
   EXPECT_EQ(run({"--frames", "-3"}, out, err), 2);
   EXPECT_NE(err.find("--frames"), std::string::npos);
@@ -107,7 +112,8 @@ TEST(Program, CountsAndFrameLengthsOutsideTheirRangeAreRefused) {
 
 // The built program itself: what a shell or a script sees.
 TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
-  const std::string bad = (fs::temp_directory_path() / "carmech-binary-test-bad.json").string();
+  const test::TempDir dir("carmech-binary");
+  const std::string bad = dir.file("bad.json");
   std::ofstream(bad) << "{\"objects\": [\n  {\"components\": [{\"type\": \"Nope\"}]}]}";
   const std::string demo = contentDirectory() + "/scenes/demo.json";
   struct Case {
@@ -125,7 +131,7 @@ TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
       {"--headless --showcase --frames 5", 0, "0 errors"},
       {"--showcase --scene " + demo, 2, "give one of them"},
   };
-  const std::string settings = (fs::temp_directory_path() / "carmech-binary-test-settings.json").string();
+  const std::string settings = dir.file("settings.json");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     std::string command = std::string(CARMECH_PROGRAM) + " --settings " + settings + " " + c.args + " 2>&1";
@@ -139,8 +145,6 @@ TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
     EXPECT_EQ(WEXITSTATUS(status), c.code) << output;
     EXPECT_NE(output.find(c.says), std::string::npos) << output;
   }
-  fs::remove(bad);
-  fs::remove(settings);
 }
 
 }  // namespace
