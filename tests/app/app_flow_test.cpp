@@ -54,6 +54,7 @@ TEST(AppFlow, MenuToLevelAndBackWithEitherCar) {
     app.on<HoldControl>("clutchpedal").press();
     app.h.seconds(0.5f, kStep);
     app.click("gearupbutton");
+    app.h.seconds(0.2f, kStep);  // the gear goes in before the clutch comes up, as a driver does it
     app.on<HoldControl>("clutchpedal").release();
     app.on<Slider>(c.accelerator).setValue(c.throttle);
     app.h.seconds(5, kStep);

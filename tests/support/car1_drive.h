@@ -47,12 +47,12 @@ class Car1Drive {
   void press(const std::string& button) { control<Button>(button).press(); }
   void throttle(float v) { control<Slider>("acceleratorpedal").setValue(v); }
 
-  void run(float seconds) { h.seconds(seconds, kStep); }
+  void run(float seconds) { h.seconds(seconds, frameTime); }
   // Runs until `done` holds or `limit` seconds pass; the game time it took.
   template <class F>
   float runUntil(F done, float limit) {
     const float t0 = h.engine.time().time;
-    while (!done() && h.engine.time().time - t0 < limit) h.frames(1, kStep);
+    while (!done() && h.engine.time().time - t0 < limit) h.frames(1, frameTime);
     return h.engine.time().time - t0;
   }
 
@@ -76,6 +76,7 @@ class Car1Drive {
   float crankspeed() const { return unit->crankspeed; }
 
   Headless h;
+  float frameTime = kStep;  // s per frame; physics still steps every kStep
   SceneObject* car = nullptr;
   ecu* unit = nullptr;
   clutch* pedal = nullptr;

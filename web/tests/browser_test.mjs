@@ -206,8 +206,7 @@ test('a tap on Car 2 and then Play opens the level with car 2', async (t) => {
   await s.context.close();
 });
 
-// Skipped until the car's intermittent failure to pull away here is understood.
-test('holding the start key starts the engine; the accelerator held while other fingers come and go drives', {skip: 'intermittent'}, async (t) => {
+test('holding the start key starts the engine; the accelerator held with a second finger on steering moves and turns the car', async (t) => {
   const s = await openPage();
   await playLevel(s, 'Car 1');
   const pitch = () => number(s, 'soundengine', '', 'AudioSource', 'pitch');
@@ -219,22 +218,29 @@ test('holding the start key starts the engine; the accelerator held while other 
   await afterGameSeconds(s, 1.5);
   assert.ok(await pitch() > 2, `engine sound pitch ${await pitch()}: the engine is not running`);
 
-  // First gear with the clutch down, then throttle as the clutch comes up,
-  // and a second finger on steering while the first stays on the accelerator.
+  // First gear with the clutch down, then throttle as the clutch comes up.
   await fingerDown(s, 2, 'Clutch');
   await afterGameSeconds(s, 0.6);
   await tapAt(s, 'Gear up');
   await fingerDown(s, 3, 'Accelerator', 0.6);
   await fingerUp(s, 2);
-  const from = {x: await number(s, 'car1', 'x'), z: await number(s, 'car1', 'z')};
+  const where = async () => ({x: await number(s, 'car1', 'x'), z: await number(s, 'car1', 'z')});
+  const travelled = (a, b) => Math.hypot(b.x - a.x, b.z - a.z);
+  // Heading of the way from a to b, in degrees: 0 along +z, +90 along +x (to the right).
+  const heading = (a, b) => Math.atan2(b.x - a.x, b.z - a.z) * 180 / Math.PI;
+  const untilTravelled = async (from, metres) =>
+    until(s, `the car to move ${metres} m`, async () => travelled(from, await where()) > metres && await where(), 120000);
+  const start = await where();
+  const straight = await untilTravelled(start, 1.5);
+  const before = heading(start, straight);
+
+  // A second finger on Right while the first stays on the accelerator.
   await fingerDown(s, 4, 'Right');
-  await until(s, 'the car to move', async () => {
-    const x = await number(s, 'car1', 'x'), z = await number(s, 'car1', 'z');
-    return Math.hypot(x - from.x, z - from.z) > 2;
-  }, 120000);
-  // The turn the second finger gives is reported, not asserted: here it has
-  // been seen from clear to none (under investigation).
-  t.diagnostic(`sideways ${(await number(s, 'car1', 'x')) - from.x} m with Right held`);
+  const turned = await untilTravelled(straight, 3);
+  const turn = heading(straight, turned) - before;
+  t.diagnostic(`heading ${before.toFixed(1)}° before, turned ${turn.toFixed(1)}° to the right over 3 m with Right held`);
+  assert.ok(turn > 10, `the car turned ${turn}° to the right with Right held`);
+  assert.ok(await pitch() > 2, 'the engine still runs');
   await fingerUp(s, 4);
   await fingerUp(s, 3);
   assert.deepEqual(s.problems, []);

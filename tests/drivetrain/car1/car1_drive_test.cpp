@@ -119,6 +119,32 @@ TEST(Car1Drive, FirstGearPullsAwayAndTheCrankFollowsTheWheels) {
   EXPECT_GT(d.sounds->enginedamper, pitch);
 }
 
+// Closing the clutch in first gear gives the crank the gear train's speed.
+// The differential, the gear train and the clutch must see each other's
+// values of the same frame: a gear-train speed left over from the frame
+// before, worked out while the clutch was open and the pull-away band off,
+// would stop the crank and stall the engine whenever a physics step fell
+// between the two frames: at some frame rates and not others.
+TEST(Car1Drive, PullingAwayInFirstNeverStallsAtAnyFrameRate) {
+  for (float frame : {1 / 120.0f, 0.009f, 0.011f, 0.014f, 0.015f, 1 / 60.0f, 0.017f, 0.019f, 0.025f, 1 / 30.0f}) {
+    SCOPED_TRACE(frame);
+    Car1Drive d;
+    d.frameTime = frame;
+    d.startEngine();
+    d.run(1);
+    d.hold("clutchpedal").press();
+    d.run(0.3f);
+    d.press("gearupbutton");
+    d.run(0.2f);
+    d.throttle(300);
+    d.run(0.1f);
+    d.hold("clutchpedal").release();
+    const float stalled = d.runUntil([&] { return !d.unit->start; }, 3);
+    EXPECT_GE(stalled, 3) << "stalled " << stalled << " s after the clutch came up";
+    EXPECT_GT(d.unit->CurrentSpeed(), 8);
+  }
+}
+
 // The wheels turn the crank the way the throttle does, so opening the clutch
 // while rolling in gear leaves the throttle revving the engine, not braking it.
 TEST(Car1Drive, OpeningTheClutchWhileRollingInGearLetsTheThrottleRevTheCrank) {
