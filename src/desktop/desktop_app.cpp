@@ -95,7 +95,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   engine.screen().height = height;
   if (!setup(engine)) code = 1;
   {
-    FrontEnd frontEnd(window, engine, "#version 330 core");
+    FrontEnd frontEnd(window, engine);
     const bool screenshot = !opt.screenshotPath.empty();
     // Screenshot runs keep the size asked for, unless they play input (a test of window changes).
     frontEnd.keepWindowSize(screenshot && script.empty());

@@ -1,6 +1,5 @@
 #include "desktop/front_end.h"
 
-#include <imgui/backends/imgui_impl_opengl3.h>
 #include <imgui/backends/imgui_impl_sdl.h>
 #include <imgui/imgui.h>
 
@@ -61,7 +60,7 @@ bool FrontEnd::overControls(const SDL_Event& e) const {
   return ImGui::GetIO().WantCaptureMouse || overlay_->covers(x, y);
 }
 
-FrontEnd::FrontEnd(SDL_Window* window, Engine& engine, const char* glslVersion)
+FrontEnd::FrontEnd(SDL_Window* window, Engine& engine)
     : window_(window),
       engine_(engine),
       cards_(engine),
@@ -72,14 +71,14 @@ FrontEnd::FrontEnd(SDL_Window* window, Engine& engine, const char* glslVersion)
   ImGui::StyleColorsDark();
   loadUiFonts();
   ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
-  ImGui_ImplOpenGL3_Init(glslVersion);
+  overlayPass_ = std::make_unique<OverlayPass>();
   renderer_ = std::make_unique<Renderer>();
   // The overlay goes on the window at full resolution, after the scene's passes.
   // Its GL work is finished before the clock stops, so the overlay's share is measured whole.
   renderer_->setOverlay([this] {
     if (measureOverlay_) glFinish();  // the scene's passes end first
     const Uint64 start = SDL_GetPerformanceCounter();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    overlayPass_->render(ImGui::GetDrawData());
     if (measureOverlay_) glFinish();
     stats_.addOverlay(SDL_GetPerformanceCounter() - start);
   });
@@ -91,7 +90,7 @@ FrontEnd::FrontEnd(SDL_Window* window, Engine& engine, const char* glslVersion)
 FrontEnd::~FrontEnd() {
   overlay_.reset();
   renderer_.reset();
-  ImGui_ImplOpenGL3_Shutdown();
+  overlayPass_.reset();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
 }
@@ -115,7 +114,6 @@ bool FrontEnd::frame(float realSeconds) {
   }
   updateAxes(in);
 
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(geometry_.width), static_cast<float>(geometry_.height));

@@ -15,6 +15,7 @@
 #include "desktop/frame_stats.h"
 #include "desktop/part_card.h"
 #include "desktop/pointer_input.h"
+#include "desktop/render/overlay_pass.h"
 #include "desktop/renderer.h"
 #include "desktop/ui_overlay.h"
 #include "desktop/window_mode.h"
@@ -24,8 +25,7 @@ namespace cm::desktop {
 
 class FrontEnd {
  public:
-  // `glslVersion` is the shader header ImGui's renderer uses ("#version 330 core").
-  FrontEnd(SDL_Window* window, Engine& engine, const char* glslVersion);
+  FrontEnd(SDL_Window* window, Engine& engine);
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
@@ -57,6 +57,7 @@ class FrontEnd {
 
   SDL_Window* window_;
   Engine& engine_;
+  std::unique_ptr<OverlayPass> overlayPass_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<UiOverlay> overlay_;
   PartCardOverlay cards_;

@@ -69,7 +69,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
 
   page = std::make_unique<Page>();
   page->window = window;
-  page->frontEnd = std::make_unique<FrontEnd>(window, engine, "#version 300 es");
+  page->frontEnd = std::make_unique<FrontEnd>(window, engine);
   // The page decides the canvas size, not the scene's resolution requests.
   page->frontEnd->keepWindowSize(true);
   page->last = SDL_GetPerformanceCounter();

@@ -43,6 +43,7 @@ std::vector<ShaderVariant> shaderVariants() {
   v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
   v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
   v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
+  v.push_back({"overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, {}});
   return v;
 }
 

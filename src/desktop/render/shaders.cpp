@@ -238,4 +238,28 @@ void main() {
 }
 )";
 
+const char* const kOverlayVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec4 uToClip;  // scale and offset from window pixels (y down) to clip space
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos * uToClip.xy + uToClip.zw, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
 }  // namespace cm::desktop::shaders

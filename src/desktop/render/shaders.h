@@ -20,5 +20,8 @@ extern const char* const kSkyFragment;
 // Camera-facing soft sprites for particles.
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
+// The overlay's 2D draw lists: window pixels, a texture (the font atlas) times the vertex colour.
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
 
 }  // namespace cm::desktop::shaders
