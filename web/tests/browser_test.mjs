@@ -19,7 +19,11 @@ let server, browser;
 
 before(async () => {
   server = await serveSite(site);
-  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  // Sound waits for a gesture on the page, as in Chrome on phones and
+  // desktops. (The policy named user-gesture-required holds back only
+  // cross-origin frames: under it this page's sound would start unasked.)
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--autoplay-policy=document-user-activation-required'];
   // Chromium's sandbox cannot start as root (CI runs as root).
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args});
@@ -157,9 +161,8 @@ test('the menu renders on WebGL 2 and nothing comes from outside the build folde
   const s = await openPage('', {width: 1024, height: 640});
   t.diagnostic(`page load to the running menu: ${s.startedMs} ms`);
   assert.equal((await state(s)).scene, 'menu');
-  // The mixer plays through Web Audio (not SDL's silent driver). Headless
-  // Chromium lets audio start without a gesture, so the tap's part in it is
-  // not seen here.
+  // The mixer plays through Web Audio (not SDL's silent driver); the test
+  // of the first tap shows that the tap is what starts it.
   assert.equal(await s.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext.state), 'running');
   await pause(500);
   const shot = decodePng(await s.page.screenshot());
@@ -305,4 +308,40 @@ test('the stored settings survive a reload', async (t) => {
   assert.notEqual((await state(s)).width, first.screenw);
   assert.deepEqual(s.problems, []);
   await s.context.close();
+});
+
+// Playwright runs its page calls (evaluate, a locator's tap) as if the player
+// had touched the page, which lets sound start; this test reads the page
+// through the protocol instead and taps with a bare touch, as a finger would.
+test('the sound starts with the first tap, not before', async () => {
+  const context = await browser.newContext({viewport: small, hasTouch: true});
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  const cdp = await context.newCDPSession(page);
+  const look = async (expression) =>
+    (await cdp.send('Runtime.evaluate', {expression: `JSON.stringify(${expression})`, returnByValue: true}))
+        .result.value;
+  const until = async (what, check) => {
+    for (const end = Date.now() + 60000; !(await check());) {
+      assert.ok(Date.now() < end, `timed out waiting for ${what}`);
+      await pause(50);
+    }
+  };
+  const audio = async () => JSON.parse(await look('Module.SDL2.audioContext.state'));
+  await page.goto(`${server.url}index.html?loop=timer&quality=0`);
+  await until('the simulator to run', async () => JSON.parse(await look('!!window.carmechTimes.started')));
+  assert.equal(await look('document.getElementById("start").className'), '"cover"', '"tap to start" shows');
+  assert.equal(await audio(), 'suspended');
+  assert.equal(JSON.parse(await look('navigator.userActivation.hasBeenActive')), false, 'nothing has touched the page');
+
+  const box = JSON.parse(await look('document.getElementById("tap").getBoundingClientRect()'));
+  const finger = {id: 1, x: box.x + box.width / 2, y: box.y + box.height / 2};
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [finger]});
+  await pause(100);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: [finger]});
+  await until('the sound to start', async () => (await audio()) === 'running');
+  assert.equal(await look('document.getElementById("start").className'), '"cover hidden"');
+  assert.deepEqual(problems, []);
+  await context.close();
 });
