@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
   desk.showPowerPath = options.powerPath;
   desk.clicks = options.clicks;
   desk.uiLayoutPath = options.uiLayout;
+  if (options.windowWidth > 0) {
+    desk.width = options.windowWidth;
+    desk.height = options.windowHeight;
+    desk.fitToDisplay = false;
+  }
   desk.eventsPath = options.events;
   if (options.showcase) desk.title += " showcase";
   return cm::desktop::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {

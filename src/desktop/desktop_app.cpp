@@ -78,7 +78,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   int width = opt.width, height = opt.height;
-  fitToDisplay(width, height);
+  if (opt.fitToDisplay) fitToDisplay(width, height);
   SDL_Window* window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
   SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;

@@ -17,6 +17,8 @@ namespace cm::desktop {
 struct DesktopOptions {
   int width = 1280;
   int height = 720;
+  // Turned to the display's orientation and shrunk to fit on it; off, the size is kept as given.
+  bool fitToDisplay = true;
   // When set: run this many frames, write a PNG screenshot of the last one, and quit.
   std::string screenshotPath;
   int screenshotFrames = 120;

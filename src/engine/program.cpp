@@ -35,6 +35,7 @@ std::string usageText() {
          "(repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
+         "  --window WxH              window: open at W x H logical pixels, as a phone's or tablet's screen\n"
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
@@ -84,6 +85,14 @@ bool parsePoint(const std::string& v, float& x, float& y) {
   return true;
 }
 
+// A window size "WxH": two counts up to a large display's side.
+bool parseSize(const std::string& v, int& w, int& h) {
+  constexpr int kMaxSide = 16384;
+  const size_t x = v.find('x');
+  if (x == std::string::npos) return false;
+  return parseCount(v.substr(0, x), w) && parseCount(v.substr(x + 1), h) && w <= kMaxSide && h <= kMaxSide;
+}
+
 }  // namespace
 
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::string& error) {
@@ -114,6 +123,16 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!value(v)) return false;
       if (!parseSeconds(v, out)) {
         error = a + " needs a number of seconds above 0 and at most 1, not '" + v + "'";
+        return false;
+      }
+      return true;
+    };
+    // Two numbers in one value ("640,360", "390x844"), read by `parse`.
+    auto pair = [&](auto parse, auto& first, auto& second, const char* what) {
+      std::string v;
+      if (!value(v)) return false;
+      if (!parse(v, first, second)) {
+        error = a + " needs " + what + ", not '" + v + "'";
         return false;
       }
       return true;
@@ -153,13 +172,11 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     } else if (a == "--screenshot-frames") {
       if (!count(o.screenshotFrames)) return false;
     } else if (a == "--pick") {
-      std::string v;
-      if (!value(v)) return false;
-      if (!parsePoint(v, o.pickX, o.pickY)) {
-        error = a + " needs a screen point X,Y in pixels, not '" + v + "'";
-        return false;
-      }
+      if (!pair(parsePoint, o.pickX, o.pickY, "a screen point X,Y in pixels")) return false;
       o.pick = true;
+    } else if (a == "--window") {
+      if (!pair(parseSize, o.windowWidth, o.windowHeight, "a size WxH in pixels, each side from 1 to 16384"))
+        return false;
     } else if (a == "--click") {
       std::string v;
       if (!value(v)) return false;

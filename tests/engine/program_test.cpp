@@ -91,6 +91,11 @@ TEST(Program, CountsAndFrameLengthsOutsideTheirRangeAreRefused) {
       {"--pick", "1,2,3", false},
       {"--pick", "-1,5", false},
       {"--pick", "1e9,5", false},
+      {"--window", "390x844", true},
+      {"--window", "390", false},
+      {"--window", "0x844", false},
+      {"--window", "390x844x2", false},
+      {"--window", "99999x10", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);
