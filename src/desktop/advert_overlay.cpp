@@ -2,6 +2,7 @@
 
 #include <imgui/imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "desktop/ui_draw.h"
@@ -14,9 +15,15 @@ UiRect AdvertOverlay::closeRect(const UiMetrics& m) {
 }
 
 UiRect AdvertOverlay::bannerRect(const UiMetrics& m, const std::vector<UiRect>& taken) {
-  // The usual phone banner, 320 × 50, at the top edge.
-  const float w = std::min(320 * m.scale, m.width - 2 * m.margin);
-  return clearOf(anchoredRect(m, UiAnchor::Top, 0, 0, w, 50 * m.scale), taken, m);
+  // The usual phone banner, 320 × 50 logical pixels, at the top edge; larger
+  // on a larger screen, never smaller on a phone.
+  const float s = std::max(1.0f, m.scale);
+  const float w = std::min(320 * s, m.width - 2 * m.margin);
+  const UiRect centred = clearOf(anchoredRect(m, UiAnchor::Top, 0, 0, w, 50 * s), taken, m);
+  if (centred.y <= m.topMargin) return centred;
+  // No room between the top corners' controls: under those on the left,
+  // leaving the right side to the windows docked below the top right ones.
+  return clearOf(anchoredRect(m, UiAnchor::TopLeft, 0, 0, w, 50 * s), taken, m);
 }
 
 bool AdvertOverlay::handleInput(LocalAdvertServices& ads, std::vector<Pointer>& pointers,
@@ -42,7 +49,7 @@ UiRect AdvertOverlay::draw(LocalAdvertServices& ads, const UiMetrics& m,
     banner = bannerRect(m, taken);
     dl->AddRectFilled(ImVec2(banner.x, banner.y), ImVec2(banner.right(), banner.bottom()),
                       IM_COL32(235, 235, 225, 235), 4 * m.scale);
-    centredText(dl, font, 16 * m.scale, ImVec2(banner.x + banner.w / 2, banner.y + banner.h / 2),
+    centredText(dl, font, 16 * std::max(1.0f, m.scale), ImVec2(banner.x + banner.w / 2, banner.y + banner.h / 2),
                 IM_COL32(40, 40, 40, 255), ads.testMode() ? "advert banner (test)" : "advert banner", false);
   }
   if (const ShownAdvert* shown = ads.fullScreen()) {

@@ -48,8 +48,9 @@ std::vector<std::string> keysOf(const ControlLayout& l) {
 std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& controls, const UiMetrics& m,
                                           const std::string& viewName) {
   std::vector<PlacedControl> placed;
-  std::vector<size_t> flowing;
+  std::vector<size_t> flowing, anchored;
   std::vector<float> widths;
+  std::vector<const ControlLayout*> layouts;
   for (const SceneControl& c : controls) {
     PlacedControl p{c, c.label, {}};
     if (c.showsView && !viewName.empty()) p.caption += ": " + viewName;
@@ -59,12 +60,15 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
       widths.push_back(std::max(m.cell, text + 2 * m.gap));
       flowing.push_back(placed.size());
     } else {
-      p.rect = controlRect(m, *c.layout);
+      layouts.push_back(c.layout);
+      anchored.push_back(placed.size());
     }
     placed.push_back(std::move(p));
   }
   const std::vector<UiRect> rects = flowRow(m, widths, m.cell);
   for (size_t i = 0; i < flowing.size(); ++i) placed[flowing[i]].rect = rects[i];
+  const std::vector<UiRect> cells = anchoredRects(m, layouts);
+  for (size_t i = 0; i < anchored.size(); ++i) placed[anchored[i]].rect = cells[i];
   return placed;
 }
 

@@ -2,12 +2,17 @@
 
 #include <imgui/imgui.h>
 
+#include <algorithm>
+
 #include "engine/inspector/picking.h"
 #include "engine/inspector/power_path.h"
 #include "platform/part_info.h"
 
 namespace cm::desktop {
 namespace {
+
+// Logical pixels: below this height the inspector opens folded.
+constexpr float kShortScreen = 500;
 
 using Verdict = TapGesture::Verdict;
 
@@ -126,6 +131,8 @@ void PartCardOverlay::draw(int width, int height, float top) {
 
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
+  // On a short screen (a phone on its side) it opens folded, off the controls below it.
+  ImGui::SetNextWindowCollapsed(static_cast<float>(height) < kShortScreen, ImGuiCond_Once);
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const PartCard* card = inspector_.card();
@@ -138,7 +145,7 @@ void PartCardOverlay::draw(int width, int height, float top) {
 
   bool open = true;
   ImGui::SetNextWindowPos(below, ImGuiCond_Always, ImVec2(1, 0));
-  ImGui::SetNextWindowSize(ImVec2(400, 0), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(std::min(400.0f, static_cast<float>(width) - 20), 0), ImGuiCond_Always);
   // The part's title heads the window; the id after ### keeps it one window for every part.
   ImGui::Begin((card->title + "###part card").c_str(), &open,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);

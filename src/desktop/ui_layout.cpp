@@ -1,6 +1,7 @@
 #include "desktop/ui_layout.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace cm::desktop {
 namespace {
@@ -47,8 +48,7 @@ UiMetrics UiMetrics::of(float width, float height) {
   m.width = width;
   m.height = height;
   m.scale = std::max(0.5f, std::min(width, height) / 720.0f);
-  // Never below 52 logical pixels: a finger's 9 mm with some slack.
-  m.cell = std::max(52.0f, 68.0f * m.scale);
+  m.cell = std::max(kFingerSize, 68.0f * m.scale);
   m.gap = std::max(8.0f, 10.0f * m.scale);
   m.margin = std::max(10.0f, 14.0f * m.scale);
   m.topMargin = m.margin + 16.0f * m.scale;
@@ -68,7 +68,45 @@ UiRect anchoredRect(const UiMetrics& m, UiAnchor anchor, float offsetX, float of
 
 UiRect controlRect(const UiMetrics& m, const ControlLayout& l) {
   const float p = m.pitch();
-  return anchoredRect(m, l.anchor, l.column * p, l.row * p, l.width * p - m.gap, l.height * p - m.gap);
+  // A control laid out less than a cell wide or tall still takes a finger:
+  // it grows away from its anchor's edge.
+  const float w = std::max(kFingerSize, l.width * p - m.gap), h = std::max(kFingerSize, l.height * p - m.gap);
+  return anchoredRect(m, l.anchor, l.column * p, l.row * p, w, h);
+}
+
+std::vector<UiRect> anchoredRects(const UiMetrics& m, const std::vector<const ControlLayout*>& layouts) {
+  // Nearest their edges first (the first row, then the first column): a
+  // control further in gives way to one nearer the edge.
+  std::vector<size_t> order(layouts.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const ControlLayout &la = *layouts[a], &lb = *layouts[b];
+    return la.row != lb.row ? la.row < lb.row : la.column < lb.column;
+  });
+  std::vector<UiRect> out(layouts.size()), taken;
+  std::vector<UiAnchor> takenAnchors;
+  const float spacing = m.gap / 2;
+  for (size_t i : order) {
+    const ControlLayout& l = *layouts[i];
+    UiRect r = controlRect(m, l);
+    // On a narrow screen a row from one corner runs into the row from the
+    // other (or off the screen): the control starts a row of its own at its
+    // own edge, as text wraps.
+    bool full = r.x < 0 || r.right() > m.width;
+    for (size_t t = 0; t < taken.size() && !full; ++t)
+      full = takenAnchors[t] != l.anchor && r.crowds(taken[t], spacing);
+    if (full) {
+      ControlLayout wrapped = l;
+      wrapped.column = 0;
+      r = controlRect(m, wrapped);
+    }
+    // A control grown to a finger's size, or wrapped, moves inwards past its neighbours.
+    r = clearOf(r, taken, m, spacing);
+    out[i] = r;
+    taken.push_back(r);
+    takenAnchors.push_back(l.anchor);
+  }
+  return out;
 }
 
 std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<float>& widths, float height) {
@@ -92,13 +130,13 @@ std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<float>& widths
   return out;
 }
 
-UiRect clearOf(UiRect r, const std::vector<UiRect>& taken, const UiMetrics& m) {
+UiRect clearOf(UiRect r, const std::vector<UiRect>& taken, const UiMetrics& m, float spacing) {
   const bool down = r.y + r.h / 2 < m.height / 2;
   for (bool moved = true; moved;) {
     moved = false;
     for (const UiRect& t : taken)
-      if (r.overlaps(t)) {
-        r.y = down ? t.bottom() + m.gap : t.y - m.gap - r.h;
+      if (r.crowds(t, spacing)) {
+        r.y = down ? t.bottom() + std::max(m.gap, spacing) : t.y - std::max(m.gap, spacing) - r.h;
         moved = true;
       }
   }

@@ -2,7 +2,8 @@
 // Controls sit in a grid of finger-sized cells anchored to the screen's
 // corners and edges; the grid scales with the screen's shorter side, so a
 // phone in portrait and a tablet in landscape both get cells of at least
-// 9 mm (about 48 logical pixels).
+// 9 mm (about 48 logical pixels), and no control is smaller than that on
+// either side.
 #pragma once
 
 #include <string>
@@ -12,12 +13,17 @@
 
 namespace cm::desktop {
 
+// The smallest side of a control: a finger's 9 mm with some slack.
+constexpr float kFingerSize = 52;
+
 struct UiRect {
   float x = 0, y = 0, w = 0, h = 0;
   bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-  bool overlaps(const UiRect& o) const {
-    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  // Whether the two come closer than `spacing` (overlapping included).
+  bool crowds(const UiRect& o, float spacing) const {
+    return x < o.x + o.w + spacing && o.x < x + w + spacing && y < o.y + o.h + spacing && o.y < y + h + spacing;
   }
+  bool overlaps(const UiRect& o) const { return crowds(o, 0); }
   float right() const { return x + w; }
   float bottom() const { return y + h; }
 };
@@ -38,15 +44,20 @@ struct UiMetrics {
 // top or bottom), or from the centre along the axis the anchor centres on.
 UiRect anchoredRect(const UiMetrics& m, UiAnchor anchor, float offsetX, float offsetY, float w, float h);
 
-// The rectangle of a control with layout `l`; Auto controls get none here
-// (they flow in a row along the bottom, see flowRow).
+// The rectangle of a control with layout `l`, at least a finger wide and
+// tall; Auto controls get none here (they flow in a row along the bottom,
+// see flowRow).
 UiRect controlRect(const UiMetrics& m, const ControlLayout& l);
+
+// The rectangles of anchored controls, in the order given, kept apart on a
+// narrow screen: see the definition.
+std::vector<UiRect> anchoredRects(const UiMetrics& m, const std::vector<const ControlLayout*>& layouts);
 
 // Lays `widths` out in centred rows along the bottom edge, wrapping when a row is full.
 std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<float>& widths, float height);
 
-// Moves `r` up (towards the top of the screen) until it overlaps none of `taken`,
-// or down when it starts in the top half.
-UiRect clearOf(UiRect r, const std::vector<UiRect>& taken, const UiMetrics& m);
+// Moves `r` up (towards the top of the screen) until it overlaps none of `taken`
+// and stays `spacing` away from them, or down when it starts in the top half.
+UiRect clearOf(UiRect r, const std::vector<UiRect>& taken, const UiMetrics& m, float spacing = 0);
 
 }  // namespace cm::desktop

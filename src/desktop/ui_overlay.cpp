@@ -55,9 +55,9 @@ void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m,
       r = UiRect{(m.width - ts.x) / 2, stack, ts.x, ts.y};
       stack += ts.y + m.gap;
     } else {
-      // Corner labels sit in the strip above the controls.
+      // Corner labels at the top sit in the strip above the controls there.
       r = anchoredRect(m, t->anchor, 0, 0, ts.x, ts.y);
-      if (r.y < m.topMargin) r.y = (m.topMargin - ts.y) / 2;
+      if (r.y <= m.topMargin) r.y = (m.topMargin - ts.y) / 2;
     }
     const Vec3 offset = t->node().localPosition();
     r.x += offset.x;
@@ -83,7 +83,10 @@ void UiOverlay::draw(Engine& engine, const WindowGeometry& window) {
   }
   pad_.draw(frame_.controls, m);
   frame_.banner = adverts_.draw(engine.localAdverts(), m, taken);
-  const float top = frame_.banner.h > 0 ? frame_.banner.bottom() + m.gap : m.topMargin + m.pitch();
+  // Free captions start below the banner and the controls along the top edge.
+  float top = std::max(m.topMargin + m.pitch(), frame_.banner.h > 0 ? frame_.banner.bottom() + m.gap : 0);
+  for (const PlacedControl& p : frame_.controls)
+    if (p.rect.y < m.height / 3) top = std::max(top, p.rect.bottom() + m.gap);
   drawLabels(ui.labels, m, top);
   help_.draw(frame_.controls, m);
   frame_.helpShown = help_.visible();
@@ -104,6 +107,8 @@ float UiOverlay::topRightClearance() const {
   float y = 10;
   for (const PlacedControl& p : frame_.controls)
     if (p.rect.x > frame_.width / 2 && p.rect.y < frame_.height / 3) y = std::max(y, p.rect.bottom() + 8);
+  // A banner wide enough to reach under those windows pushes them down too.
+  if (frame_.banner.h > 0 && frame_.banner.right() > frame_.width * 0.6f) y = std::max(y, frame_.banner.bottom() + 8);
   return y;
 }
 
@@ -120,6 +125,7 @@ std::string UiOverlay::layoutJson() const {
   };
   for (const PlacedControl& p : frame_.controls) entry(p.control.label, toString(p.control.kind), p.rect);
   if (frame_.advertShown) entry("Close advert", "close", frame_.advertClose);
+  if (frame_.banner.h > 0) entry("banner", "banner", frame_.banner);
   // The instruments too, for tests that read the picture: each dial with the
   // needle angle it drew and its readout, each label with its text.
   for (const DrawnDial& d : frame_.dials) {

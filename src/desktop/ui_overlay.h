@@ -43,7 +43,8 @@ class UiOverlay {
   bool covers(float x, float y) const;
   // Where windows docked at the top right may start: below the controls there.
   float topRightClearance() const;
-  // The last frame's controls as a JSON array of {"label", "kind", "x", "y", "w", "h"} (window pixels).
+  // The last frame's controls, banner, dials and labels as a JSON array of
+  // {"label", "kind", "x", "y", "w", "h"} (window pixels).
   std::string layoutJson() const;
 
  private:

@@ -14,35 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "desktop/layout_report.h"
+
 namespace {
 
-struct Entry {
-  std::string label, kind;
-  float x = 0, y = 0, w = 0, h = 0, angle = 0, zeroAngle = 0, reading = 0;
-  float cx() const { return x + w / 2; }
-  float cy() const { return y + h / 2; }
-};
-
-// One entry per line: {"label": "...", "kind": "...", "x": ..., ...}.
-std::vector<Entry> readLayout(const std::string& path) {
-  std::vector<Entry> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    const size_t l = line.find("\"label\": \""), k = line.find("\"kind\": \"");
-    if (l == std::string::npos || k == std::string::npos) continue;
-    Entry e;
-    e.label = line.substr(l + 10, line.find('"', l + 10) - l - 10);
-    e.kind = line.substr(k + 9, line.find('"', k + 9) - k - 9);
-    auto num = [&](const char* key, float& v) {
-      const size_t at = line.find(std::string("\"") + key + "\": ");
-      if (at != std::string::npos) v = std::stof(line.substr(at + std::string(key).size() + 4));
-    };
-    num("x", e.x), num("y", e.y), num("w", e.w), num("h", e.h);
-    num("angle", e.angle), num("zeroAngle", e.zeroAngle), num("reading", e.reading);
-    out.push_back(e);
-  }
-  return out;
-}
+using cm::test::Entry;
+using cm::test::readLayout;
 
 struct Shot {
   std::vector<unsigned char> px;
