@@ -164,7 +164,7 @@ void ControlPad::releaseAll() {
   while (!grips_.empty()) letGo(grips_.size() - 1);
 }
 
-void ControlPad::draw(const std::vector<PlacedControl>& placed, const UiMetrics& m) const {
+void ControlPad::draw(const std::vector<PlacedControl>& placed, const UiMetrics& m, ImDrawList* live) const {
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   ImFont* font = uiFonts().text;
   const float rounding = 10 * m.scale;
@@ -176,17 +176,19 @@ void ControlPad::draw(const std::vector<PlacedControl>& placed, const UiMetrics&
     dl->AddRect(a, b, down ? IM_COL32(170, 210, 255, 255) : IM_COL32(150, 160, 175, 200), rounding, 0,
                 2 * m.scale);
     float textY = r.y + r.h / 2;
+    ImDrawList* captionList = dl;
     if (const Slider* s = pc.control.slider()) {
+      captionList = live;  // over the bar
       // The travel as a bar filling from the bottom (or the left).
       const float f = sliderFraction(*s), inset = 6 * m.scale;
       const ImVec2 lo(r.x + inset, r.y + inset), hi(r.right() - inset, r.bottom() - inset);
       const ImVec2 from = r.h > r.w ? ImVec2(lo.x, hi.y - (hi.y - lo.y) * f) : lo;
       const ImVec2 to = r.h > r.w ? hi : ImVec2(lo.x + (hi.x - lo.x) * f, hi.y);
-      dl->AddRectFilled(from, to, IM_COL32(60, 200, 110, 220), rounding * 0.6f);
+      live->AddRectFilled(from, to, IM_COL32(60, 200, 110, 220), rounding * 0.6f);
       if (r.h > r.w) textY = r.y + 22 * m.scale;
     }
     const float size = fittedSize(font, UiFonts::kTextSize * m.scale, pc.caption.c_str(), r.w - 8 * m.scale);
-    centredText(dl, font, size, ImVec2(r.x + r.w / 2, textY), IM_COL32(240, 244, 250, 255),
+    centredText(captionList, font, size, ImVec2(r.x + r.w / 2, textY), IM_COL32(240, 244, 250, 255),
                 pc.caption.c_str());
   }
 }

@@ -7,6 +7,8 @@
 // fall back to where it was when they are let go.
 #pragma once
 
+#include <imgui/imgui.h>
+
 #include <string>
 #include <vector>
 
@@ -34,7 +36,8 @@ class ControlPad {
   void handleKeys(const Input& in, const std::vector<PlacedControl>& placed, float realSeconds);
   // Lets go of everything (a full-screen advert covers the controls).
   void releaseAll();
-  void draw(const std::vector<PlacedControl>& placed, const UiMetrics& m) const;
+  // The pads go on ImGui's background list; a slider's travel and caption, which follow its value, on `live`.
+  void draw(const std::vector<PlacedControl>& placed, const UiMetrics& m, ImDrawList* live) const;
 
  private:
   // One finger or key holding a control; the control is pressed while it has any.

@@ -78,7 +78,7 @@ FrontEnd::FrontEnd(SDL_Window* window, Engine& engine)
   renderer_->setOverlay([this] {
     if (measureOverlay_) glFinish();  // the scene's passes end first
     const Uint64 start = SDL_GetPerformanceCounter();
-    overlayPass_->render(ImGui::GetDrawData());
+    overlayPass_->render(ImGui::GetDrawData(), ImGui::GetBackgroundDrawList(), overlay_->liveList());
     if (measureOverlay_) glFinish();
     stats_.addOverlay(SDL_GetPerformanceCounter() - start);
   });

@@ -25,7 +25,7 @@ std::string number(float v) {
   return buf;
 }
 
-void drawDial(ImDrawList* dl, const Dial& d, ImVec2 c, float s, DrawnDial& out) {
+void drawDial(ImDrawList* dl, ImDrawList* live, const Dial& d, ImVec2 c, float s, DrawnDial& out) {
   const float r = d.radius * s;
   ImFont* font = uiFonts().text;
   ImFont* bold = uiFonts().bold;
@@ -57,15 +57,15 @@ void drawDial(ImDrawList* dl, const Dial& d, ImVec2 c, float s, DrawnDial& out) 
   // The figure in the dial's open lower part, the unit under it.
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.0f", out.reading);
-  centredText(dl, bold, 30 * s, ImVec2(c.x, c.y + r * 0.55f), IM_COL32(255, 255, 255, 255), figure, false);
+  centredText(live, bold, 30 * s, ImVec2(c.x, c.y + r * 0.55f), IM_COL32(255, 255, 255, 255), figure, false);
   if (!d.unit.empty())
     centredText(dl, font, 14 * s, ImVec2(c.x, c.y + r * 0.83f), IM_COL32(160, 168, 180, 255), d.unit.c_str(),
                 false);
 
   const ImVec2 dir = dirOf(d.zeroAngle + out.angle);
   const ImU32 needle = toImColor(d.needleColor);
-  dl->AddLine(along(c, dir, -r * 0.12f), along(c, dir, r * 0.86f), needle, 5 * s);
-  dl->AddCircleFilled(c, 8 * s, IM_COL32(60, 64, 72, 255), 24);
+  live->AddLine(along(c, dir, -r * 0.12f), along(c, dir, r * 0.86f), needle, 5 * s);
+  live->AddCircleFilled(c, 8 * s, IM_COL32(60, 64, 72, 255), 24);
 
   out.caption = d.caption;
   out.centreX = c.x;
@@ -99,7 +99,7 @@ UiRect canvasRect(const ScreenCanvas& canvas, const UiMetrics& m, const std::vec
   return clearOf(r, controls, m);
 }
 
-void drawCanvas(const SceneCanvas& sc, const UiRect& panel, std::vector<DrawnDial>& dials,
+void drawCanvas(const SceneCanvas& sc, const UiRect& panel, ImDrawList* live, std::vector<DrawnDial>& dials,
                 std::vector<DrawnLabel>& labels) {
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   const ScreenCanvas& canvas = *sc.canvas;
@@ -109,13 +109,13 @@ void drawCanvas(const SceneCanvas& sc, const UiRect& panel, std::vector<DrawnDia
   const ImVec2 centre(panel.x + panel.w / 2, panel.y + panel.h / 2);
   for (const CanvasItem& item : sc.items) {
     const ImVec2 at(centre.x + item.position.x * s, centre.y - item.position.y * s);
-    if (item.dial) drawDial(dl, *item.dial, at, s, dials.emplace_back());
+    if (item.dial) drawDial(dl, live, *item.dial, at, s, dials.emplace_back());
     if (item.lamp) drawLamp(dl, *item.lamp, item.lit, at, s);
     if (item.text) {
       const Text& t = *item.text;
       const float size = t.fontSize * s;
       ImFont* font = size > 30 ? uiFonts().bold : uiFonts().text;
-      centredText(dl, font, size, at, toImColor(t.color), t.text.c_str());
+      centredText(live, font, size, at, toImColor(t.color), t.text.c_str());
       const ImVec2 ts = textSize(font, size, t.text.c_str());
       labels.push_back({t.text, UiRect{at.x - ts.x / 2, at.y - ts.y / 2, ts.x, ts.y}});
     }

@@ -4,6 +4,8 @@
 // tests and tools.
 #pragma once
 
+#include <imgui/imgui.h>
+
 #include <string>
 #include <vector>
 
@@ -31,7 +33,9 @@ float needleAngle(const SceneObject& needle);
 // The panel of a canvas on this screen, kept clear of the controls.
 UiRect canvasRect(const ScreenCanvas& canvas, const UiMetrics& m, const std::vector<UiRect>& controls);
 
-void drawCanvas(const SceneCanvas& canvas, const UiRect& panel, std::vector<DrawnDial>& dials,
-                std::vector<DrawnLabel>& labels);
+// What stays the same from frame to frame (the panel, dial faces, lamps) goes on ImGui's background
+// list; what moves (needles, readouts, texts) on `live`.
+void drawCanvas(const SceneCanvas& canvas, const UiRect& panel, ImDrawList* live,
+                std::vector<DrawnDial>& dials, std::vector<DrawnLabel>& labels);
 
 }  // namespace cm::desktop

@@ -43,7 +43,7 @@ void UiOverlay::handleInput(Engine& engine, PointerInput& pointers, const Window
 }
 
 void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top) {
-  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  ImDrawList* dl = live_.get();
   float stack = top;
   for (const Text* t : labels) {
     const float size = t->fontSize * m.scale;
@@ -68,6 +68,10 @@ void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m,
 }
 
 void UiOverlay::draw(Engine& engine, const WindowGeometry& window) {
+  if (!live_) live_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+  live_->_ResetForNewFrame();
+  live_->PushTextureID(ImGui::GetIO().Fonts->TexID);
+  live_->PushClipRectFullScreen();
   const UiMetrics m = metricsOf(window);
   const SceneUi ui = SceneUi::of(engine.scene());
   frame_ = OverlayFrame{};
@@ -77,11 +81,11 @@ void UiOverlay::draw(Engine& engine, const WindowGeometry& window) {
   std::vector<UiRect> taken = rectsOf(frame_.controls);
   for (const SceneCanvas& c : ui.canvases) {
     const UiRect panel = canvasRect(*c.canvas, m, taken);
-    drawCanvas(c, panel, frame_.dials, frame_.labels);
+    drawCanvas(c, panel, live_.get(), frame_.dials, frame_.labels);
     taken.push_back(panel);
     frame_.panels.push_back(panel);
   }
-  pad_.draw(frame_.controls, m);
+  pad_.draw(frame_.controls, m, live_.get());
   frame_.banner = adverts_.draw(engine.localAdverts(), m, taken);
   // Free captions start below the banner and the controls along the top edge.
   float top = std::max(m.topMargin + m.pitch(), frame_.banner.h > 0 ? frame_.banner.bottom() + m.gap : 0);

@@ -3,9 +3,15 @@
 // and the adverts. Input is handled before the scene's frame, so a press
 // reaches its operation in the same frame; drawing comes after it, so the
 // dials show what the components wrote. Everything is drawn with ImGui's
-// draw lists and laid out afresh each frame for the window's current size.
+// draw lists and laid out afresh each frame for the window's current size:
+// what seldom changes on ImGui's background list, which the renderer keeps
+// as a picture while it stays the same, and what moves (needles, readouts,
+// texts, a slider's travel) on a list of its own drawn just above it.
 #pragma once
 
+#include <imgui/imgui.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,8 @@ class UiOverlay {
   void draw(Engine& engine, const WindowGeometry& window);
 
   const OverlayFrame& lastFrame() const { return frame_; }
+  // This frame's moving parts, drawn over ImGui's background list and under its windows.
+  const ImDrawList* liveList() const { return live_.get(); }
   HelpOverlay& help() { return help_; }
   // Whether the last frame drew a control, the cluster, the help or an advert at (x, y).
   bool covers(float x, float y) const;
@@ -55,6 +63,7 @@ class UiOverlay {
   HelpOverlay help_;
   AdvertOverlay adverts_;
   OverlayFrame frame_;
+  std::unique_ptr<ImDrawList> live_;
 };
 
 }  // namespace cm::desktop

@@ -44,6 +44,7 @@ std::vector<ShaderVariant> shaderVariants() {
   v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
   v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
   v.push_back({"overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, {}});
+  v.push_back({"overlay_picture", shaders::kOverlayVertex, shaders::kOverlayPictureFragment, {}});
   return v;
 }
 

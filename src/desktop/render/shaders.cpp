@@ -262,4 +262,12 @@ void main() {
 }
 )";
 
+const char* const kOverlayPictureFragment = R"(
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 }  // namespace cm::desktop::shaders

@@ -23,5 +23,7 @@ extern const char* const kParticleFragment;
 // The overlay's 2D draw lists: window pixels, a texture (the font atlas) times the vertex colour.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+// The overlay's kept picture (premultiplied colour) pixel for pixel, over the rectangles drawn.
+extern const char* const kOverlayPictureFragment;
 
 }  // namespace cm::desktop::shaders
