@@ -59,8 +59,10 @@ void BM_CockpitOverlayFrame(benchmark::State& state) {
     ImGui::Render();
   }
   const ImDrawData& drawn = *ImGui::GetDrawData();
+  // ImGui's lists (the steady one is drawn from its kept picture while it stays the same), and the live list.
   state.counters["vertices"] = drawn.TotalVtxCount;
   state.counters["indices"] = drawn.TotalIdxCount;
+  state.counters["live_vertices"] = overlay.liveList()->VtxBuffer.Size;
   state.counters["dials"] = static_cast<double>(overlay.lastFrame().dials.size());
   if (overlay.lastFrame().dials.empty()) state.SkipWithError("the level drew no instruments");
 }
