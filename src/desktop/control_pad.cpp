@@ -56,7 +56,7 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
     if (c.showsView && !viewName.empty()) p.caption += ": " + viewName;
     if (c.layout->anchor == UiAnchor::Auto) {
       // Wide enough for the caption, at least one cell.
-      const float text = textSize(uiFonts().text, UiFonts::kTextSize * m.scale, p.caption.c_str()).x;
+      const float text = textSize(uiFonts().text, UiFonts::kTextSize * m.textScale, p.caption.c_str()).x;
       widths.push_back(std::max(m.cell, text + 2 * m.gap));
       flowing.push_back(placed.size());
     } else {
@@ -185,9 +185,10 @@ void ControlPad::draw(const std::vector<PlacedControl>& placed, const UiMetrics&
       const ImVec2 from = r.h > r.w ? ImVec2(lo.x, hi.y - (hi.y - lo.y) * f) : lo;
       const ImVec2 to = r.h > r.w ? hi : ImVec2(lo.x + (hi.x - lo.x) * f, hi.y);
       live->AddRectFilled(from, to, IM_COL32(60, 200, 110, 220), rounding * 0.6f);
-      if (r.h > r.w) textY = r.y + 22 * m.scale;
+      if (r.h > r.w) textY = r.y + 22 * m.textScale;
     }
-    const float size = fittedSize(font, UiFonts::kTextSize * m.scale, pc.caption.c_str(), r.w - 8 * m.scale);
+    const float size =
+        fittedSize(font, UiFonts::kTextSize * m.textScale, pc.caption.c_str(), r.w - 8 * m.scale);
     centredText(captionList, font, size, ImVec2(r.x + r.w / 2, textY), IM_COL32(240, 244, 250, 255),
                 pc.caption.c_str());
   }

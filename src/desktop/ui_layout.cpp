@@ -49,6 +49,8 @@ UiMetrics UiMetrics::of(float width, float height) {
   m.height = height;
   m.scale = std::max(0.5f, std::min(width, height) / 720.0f);
   m.cell = std::max(kFingerSize, 68.0f * m.scale);
+  // Where the cells stop shrinking, so does the text on them.
+  m.textScale = m.cell / 68.0f;
   m.gap = std::max(8.0f, 10.0f * m.scale);
   m.margin = std::max(10.0f, 14.0f * m.scale);
   m.topMargin = m.margin + 16.0f * m.scale;

@@ -21,7 +21,8 @@ struct UiRect {
   bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
   // Whether the two come closer than `spacing` (overlapping included).
   bool crowds(const UiRect& o, float spacing) const {
-    return x < o.x + o.w + spacing && o.x < x + w + spacing && y < o.y + o.h + spacing && o.y < y + h + spacing;
+    return x < o.x + o.w + spacing && o.x < x + w + spacing && y < o.y + o.h + spacing &&
+           o.y < y + h + spacing;
   }
   bool overlaps(const UiRect& o) const { return crowds(o, 0); }
   float right() const { return x + w; }
@@ -31,6 +32,7 @@ struct UiRect {
 struct UiMetrics {
   float width = 0, height = 0;  // the window
   float scale = 1;              // the screen's shorter side / 720
+  float textScale = 1;          // for captions: the scale, but as large as the cells on a phone
   float cell = 0;               // side of one control cell
   float gap = 0;                // space between cells
   float margin = 0;             // from the screen's edges

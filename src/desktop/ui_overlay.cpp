@@ -46,8 +46,10 @@ void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m,
   ImDrawList* dl = live_.get();
   float stack = top;
   for (const Text* t : labels) {
-    const float size = t->fontSize * m.scale;
-    ImFont* font = size > 30 ? uiFonts().bold : uiFonts().text;
+    const float wanted = t->fontSize * m.textScale;
+    ImFont* font = wanted > 30 ? uiFonts().bold : uiFonts().text;
+    // Never wider than the screen: a long caption on a phone gets smaller instead.
+    const float size = fittedSize(font, wanted, t->text.c_str(), m.width - 2 * m.margin);
     const ImVec2 ts = textSize(font, size, t->text.c_str());
     UiRect r;
     if (t->anchor == UiAnchor::Auto) {
@@ -112,7 +114,8 @@ float UiOverlay::topRightClearance() const {
   for (const PlacedControl& p : frame_.controls)
     if (p.rect.x > frame_.width / 2 && p.rect.y < frame_.height / 3) y = std::max(y, p.rect.bottom() + 8);
   // A banner wide enough to reach under those windows pushes them down too.
-  if (frame_.banner.h > 0 && frame_.banner.right() > frame_.width * 0.6f) y = std::max(y, frame_.banner.bottom() + 8);
+  if (frame_.banner.h > 0 && frame_.banner.right() > frame_.width * 0.6f)
+    y = std::max(y, frame_.banner.bottom() + 8);
   return y;
 }
 

@@ -23,9 +23,8 @@ struct Size {
   int w, h;
 };
 // Logical (CSS) pixels: phones, tablets, each turned, and two desktop windows.
-const Size kSizes[] = {{360, 640},  {375, 667},  {390, 844}, {412, 915}, {768, 1024},
-                       {820, 1180}, {1024, 768}, {1180, 820}, {915, 412}, {844, 390},
-                       {640, 360},  {1280, 720}, {1920, 1080}};
+const Size kSizes[] = {{360, 640},  {375, 667}, {390, 844}, {412, 915}, {768, 1024}, {820, 1180}, {1024, 768},
+                       {1180, 820}, {915, 412}, {844, 390}, {640, 360}, {1280, 720}, {1920, 1080}};
 
 struct SceneRun {
   const char* name;
@@ -43,7 +42,9 @@ const SceneRun kScenes[] = {
 
 constexpr float kFinger = 52;
 
-bool isControl(const Entry& e) { return e.kind == "button" || e.kind == "hold" || e.kind == "slider"; }
+bool isControl(const Entry& e) {
+  return e.kind == "button" || e.kind == "hold" || e.kind == "slider";
+}
 
 bool overlap(const Entry& a, const Entry& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -51,7 +52,8 @@ bool overlap(const Entry& a, const Entry& b) {
 
 bool onScreen(const Entry& e, const Size& s) {
   constexpr float kRounding = 0.01f;
-  return e.x >= -kRounding && e.y >= -kRounding && e.x + e.w <= s.w + kRounding && e.y + e.h <= s.h + kRounding;
+  return e.x >= -kRounding && e.y >= -kRounding && e.x + e.w <= s.w + kRounding &&
+         e.y + e.h <= s.h + kRounding;
 }
 
 std::string describe(const Entry& e) {
@@ -75,12 +77,15 @@ std::vector<std::string> faultsOf(const std::vector<Entry>& layout, const Size& 
   return faults;
 }
 
-std::string sizeText(const Size& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+std::string sizeText(const Size& s) {
+  return std::to_string(s.w) + "x" + std::to_string(s.h);
+}
 
 TEST(CockpitLayout, ControlsStayOnScreenFingerSizedAndApartOnPhonesAndTablets) {
   const cm::test::TempDir dir("carmech-cockpit-layout");
   const std::string events = dir.file("play.json");
-  std::ofstream(events) << R"([{"frame": 5, "key": "return"}, {"frame": 6, "keyup": "return"}])" << "\n";
+  std::ofstream(events) << R"([{"frame": 5, "key": "return"}, {"frame": 6, "keyup": "return"}])"
+                        << "\n";
   // One X server big enough for every window, the runs four at a time.
   std::ofstream script(dir.file("runs.sh"));
   std::vector<std::string> layouts;
@@ -90,11 +95,12 @@ TEST(CockpitLayout, ControlsStayOnScreenFingerSizedAndApartOnPhonesAndTablets) {
       const std::string run = dir.file("run" + std::to_string(n));
       std::ofstream(run + ".settings") << "{\"values\": {\"selectedcar\": " << scene.car << "}}\n";
       std::string args = scene.args;
-      if (args.rfind("--scene ", 0) == 0) args = "--scene " + std::string(CONTENT_SCENES) + "/" + args.substr(8);
-      script << CARMECH_PROGRAM << " --quality 0 " << args << " --window " << sizeText(size)
-             << " --settings " << run << ".settings --screenshot " << run << ".png --screenshot-frames "
-             << scene.frames << " --ui-layout " << run << ".json" << (scene.play ? " --events " + events : "")
-             << " > " << run << ".log 2>&1 &\n";
+      if (args.rfind("--scene ", 0) == 0)
+        args = "--scene " + std::string(CONTENT_SCENES) + "/" + args.substr(8);
+      script << CARMECH_PROGRAM << " --quality 0 " << args << " --window " << sizeText(size) << " --settings "
+             << run << ".settings --screenshot " << run << ".png --screenshot-frames " << scene.frames
+             << " --ui-layout " << run << ".json" << (scene.play ? " --events " + events : "") << " > " << run
+             << ".log 2>&1 &\n";
       if (++n % 4 == 0) script << "wait\n";
       layouts.push_back(run + ".json");
     }
