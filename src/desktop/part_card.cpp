@@ -65,6 +65,10 @@ void PartCardOverlay::keepWindowRect() {
   windows_.push_back({p.x, p.y, p.x + s.x, p.y + s.y});
 }
 
+float PartCardOverlay::inspectorLeft(int width) const {
+  return windows_.empty() ? static_cast<float>(width) / 2 : windows_.front().x0;
+}
+
 bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool overControls) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   switch (e.type) {

@@ -33,6 +33,8 @@ class PartCardOverlay {
   void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
 
   Inspector& inspector() { return inspector_; }
+  // The left edge of the inspector's window as last drawn (`width` / 2 before it is first drawn).
+  float inspectorLeft(int width) const;
   // Whether (x, y) lies on one of the inspector's windows as last drawn.
   bool covers(float x, float y) const;
   // The renderer's tint for a shape's object: the picked part outlined, the

@@ -109,13 +109,14 @@ bool UiOverlay::covers(float x, float y) const {
   return false;
 }
 
-float UiOverlay::topRightClearance() const {
+float UiOverlay::topRightClearance(float left) const {
   float y = 10;
-  for (const PlacedControl& p : frame_.controls)
-    if (p.rect.x > frame_.width / 2 && p.rect.y < frame_.height / 3) y = std::max(y, p.rect.bottom() + 8);
-  // A banner wide enough to reach under those windows pushes them down too.
-  if (frame_.banner.h > 0 && frame_.banner.right() > frame_.width * 0.6f)
-    y = std::max(y, frame_.banner.bottom() + 8);
+  auto below = [&](const UiRect& r) {
+    if (r.h > 0 && r.right() > left && r.y < frame_.height / 3) y = std::max(y, r.bottom() + 8);
+  };
+  for (const PlacedControl& p : frame_.controls) below(p.rect);
+  for (const DrawnLabel& l : frame_.labels) below(l.rect);
+  below(frame_.banner);
   return y;
 }
 

@@ -49,8 +49,9 @@ class UiOverlay {
   HelpOverlay& help() { return help_; }
   // Whether the last frame drew a control, the cluster, the help or an advert at (x, y).
   bool covers(float x, float y) const;
-  // Where windows docked at the top right may start: below the controls there.
-  float topRightClearance() const;
+  // Where a window docked at the top right, its left edge at `left`, may
+  // start: below the controls, banner and captions of the top third that reach under it.
+  float topRightClearance(float left) const;
   // The last frame's controls, banner, dials and labels as a JSON array of
   // {"label", "kind", "x", "y", "w", "h"} (window pixels).
   std::string layoutJson() const;
