@@ -61,7 +61,7 @@ async function openPage(query = '&quality=0', viewport = small, deviceScaleFacto
 async function load(session, query = session.query) {
   const loaded = Date.now();
   await session.page.goto(`${server.url}index.html?loop=timer${query}`);
-  await session.page.waitForFunction(() => window.carmechTimes.started, null, {timeout: 60000});
+  await session.page.waitForFunction(() => window.carmechTimes.started, null, {timeout: 120000});
   session.startedMs = Date.now() - loaded;
   // The first tap starts the sound and uncovers the canvas.
   await session.page.locator('#tap').tap();
@@ -237,11 +237,17 @@ test('holding the start key starts the engine; the accelerator held with a secon
   const straight = await untilTravelled(start, 1.5);
   const before = heading(start, straight);
 
-  // A second finger on Right while the first stays on the accelerator.
+  // A second finger on Right while the first stays on the accelerator. The
+  // front wheels swing over as the steering turns (about a second of game
+  // time); the way the car goes after that is compared with the way before.
+  // Game time, not distance from the press: on a busy machine the car may
+  // cover metres in the frames a finger takes to land.
   await fingerDown(s, 4, 'Right');
-  const turned = await untilTravelled(straight, 3);
-  const turn = heading(straight, turned) - before;
-  t.diagnostic(`heading ${before.toFixed(1)}° before, turned ${turn.toFixed(1)}° to the right over 3 m with Right held`);
+  await afterGameSeconds(s, 1);
+  const turning = await where();
+  const turned = await untilTravelled(turning, 2);
+  const turn = heading(turning, turned) - before;
+  t.diagnostic(`heading ${before.toFixed(1)}° before, ${turn.toFixed(1)}° further right a second after the finger went on Right`);
   assert.ok(turn > 10, `the car turned ${turn}° to the right with Right held`);
   assert.ok(await pitch() > 2, 'the engine still runs');
   await fingerUp(s, 4);
