@@ -69,6 +69,17 @@ float PartCardOverlay::inspectorLeft(int width) const {
   return windows_.empty() ? static_cast<float>(width) / 2 : windows_.front().x0;
 }
 
+bool PartCardOverlay::pressed(Verdict v, const SDL_Event& e) {
+  if (v == Verdict::Hold) held_ = e;
+  if (v == Verdict::ReplayHeld) {
+    if (held_.type == SDL_FINGERDOWN)
+      replayFinger(held_.tfinger);
+    else
+      replayMouse(held_.button.x, held_.button.y);
+  }
+  return v == Verdict::Hold;
+}
+
 bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool overControls) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   switch (e.type) {
@@ -80,28 +91,39 @@ bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool o
       if (e.button.which == kReplayMouse || e.button.button != SDL_BUTTON_LEFT) return false;
       if (e.type == SDL_MOUSEBUTTONUP)
         return gesture_.release(kMousePointer, seconds(e.button.timestamp)) != Verdict::Pass;
-      return gesture_.press(kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-                            seconds(e.button.timestamp),
-                            overControls || covers(static_cast<float>(e.button.x),
-                                                   static_cast<float>(e.button.y))) != Verdict::Pass;
-    case SDL_MOUSEMOTION:
+      return pressed(gesture_.press(kMousePointer, static_cast<float>(e.button.x),
+                                    static_cast<float>(e.button.y), seconds(e.button.timestamp),
+                                    overControls || covers(static_cast<float>(e.button.x),
+                                                           static_cast<float>(e.button.y))),
+                     e);
+    case SDL_MOUSEMOTION: {
       // Moving the pointer turns nothing by itself; only a held button does.
-      if (e.motion.which != SDL_TOUCH_MOUSEID &&
-          gesture_.move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) ==
-              Verdict::Replay)
-        replayMouse(e.motion.x, e.motion.y);
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+      const Verdict v =
+          gesture_.move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      if (v == Verdict::Replay) replayMouse(e.motion.x, e.motion.y);
+      if (v == Verdict::Hold) {
+        held_.button.x = e.motion.x;
+        held_.button.y = e.motion.y;
+      }
       return false;
+    }
     case SDL_FINGERDOWN:
       if (e.tfinger.touchId == kReplayTouch) return false;
       // A finger on the card's own windows is theirs: ImGui knows where the
       // last pointer was, not where a new finger lands.
-      return gesture_.press(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h,
-                            seconds(e.tfinger.timestamp),
-                            overControls || covers(e.tfinger.x * w, e.tfinger.y * h)) != Verdict::Pass;
+      return pressed(gesture_.press(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h,
+                                    seconds(e.tfinger.timestamp),
+                                    overControls || covers(e.tfinger.x * w, e.tfinger.y * h)),
+                     e);
     case SDL_FINGERMOTION: {
       const Verdict v =
           gesture_.move(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
       if (v == Verdict::Replay) replayFinger(e.tfinger);
+      if (v == Verdict::Hold) {
+        held_.tfinger.x = e.tfinger.x;
+        held_.tfinger.y = e.tfinger.y;
+      }
       return v != Verdict::Pass;
     }
     case SDL_FINGERUP:

@@ -47,6 +47,9 @@ class PartCardOverlay {
   Engine& engine_;
   Inspector inspector_;
   TapGesture gesture_;
+  SDL_Event held_{};  // the press the gesture holds, where its pointer last was
+  // Hands the gesture's verdict on a press to the scene's input: whether to hold the event back.
+  bool pressed(TapGesture::Verdict v, const SDL_Event& e);
   std::optional<TapGesture::Tap> pendingTap_;
   std::unordered_set<const SceneObject*> lit_;
   struct Rect {

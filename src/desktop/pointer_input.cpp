@@ -101,7 +101,15 @@ void PointerInput::handle(const SDL_Event& e, int width, int height, Input& in) 
   }
 }
 
-void PointerInput::publish(Input& in, int height) const {
+void PointerInput::publish(Input& in, int height) {
+  // The fingers the scene sees, those lifted this frame included: a pinch
+  // goes on through the frame in which one of its fingers lifts, so that
+  // finger's last movement does not turn the camera either.
+  std::vector<PinchZoom::Finger> view;
+  for (const Pointer& p : pointers_)
+    if (p.id != Pointer::kMouse && !p.claimed && (p.down || p.released)) view.push_back({p.id, p.x, p.y});
+  const float pinchScroll = pinch_.update(view);
+
   // Touches that ended last frame go; Input counts pixels from the bottom left.
   std::vector<Touch> touches;
   in.mouseHeld[0] = false;
@@ -115,17 +123,19 @@ void PointerInput::publish(Input& in, int height) const {
       continue;
     }
     if (p.claimed) continue;
-    Touch t{static_cast<int>(p.id), pos, Vec3{p.dx, -p.dy, 0}, Touch::Phase::Stationary};
+    const bool moved = (p.dx != 0 || p.dy != 0) && !pinch_.pinching();
+    Touch t{static_cast<int>(p.id), pos, moved ? Vec3{p.dx, -p.dy, 0} : Vec3::zero(),
+            Touch::Phase::Stationary};
     if (p.pressed)
       t.phase = Touch::Phase::Began;
     else if (p.released)
       t.phase = Touch::Phase::Ended;
-    else if (p.dx != 0 || p.dy != 0)
+    else if (moved)
       t.phase = Touch::Phase::Moved;
     touches.push_back(t);
   }
   in.touches = std::move(touches);
-  in.mouseScroll += scroll_;
+  in.mouseScroll += scroll_ + pinchScroll;
 }
 
 }  // namespace cm::desktop

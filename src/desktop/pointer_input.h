@@ -5,13 +5,17 @@
 // and the picture stay in step after a resolution or full-screen change.
 //
 // The overlay claims the pointers that land on its controls; the rest reach
-// the scene's Input (mouse buttons, position, scroll and touches).
+// the scene's Input (mouse buttons, position, scroll and touches). Two of
+// those fingers pinch: their spreading and closing reach the scene as the
+// scroll wheel, and while they pinch their movement does not (so a zoom does
+// not also turn an orbit camera by the first finger's half of the pinch).
 #pragma once
 
 #include <SDL.h>
 
 #include <vector>
 
+#include "desktop/pinch_zoom.h"
 #include "platform/input.h"
 
 namespace cm::desktop {
@@ -34,7 +38,7 @@ class PointerInput {
   // Mouse, finger, key and wheel events; `width`, `height` are the window's logical size.
   void handle(const SDL_Event& e, int width, int height, Input& in);
   // Writes the pointers the overlay left alone into the scene's Input.
-  void publish(Input& in, int height) const;
+  void publish(Input& in, int height);
 
   std::vector<Pointer>& pointers() { return pointers_; }
   const std::vector<Pointer>& pointers() const { return pointers_; }
@@ -46,6 +50,7 @@ class PointerInput {
   void move(Pointer& p, float x, float y);
   std::vector<Pointer> pointers_;
   float scroll_ = 0;
+  PinchZoom pinch_;
 };
 
 }  // namespace cm::desktop

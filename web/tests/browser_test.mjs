@@ -351,3 +351,46 @@ test('the sound starts with the first tap, not before', async () => {
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('two fingers spreading in the showcase bring its camera nearer, closing take it back, nothing turns', async (t) => {
+  const s = await openPage('&quality=0&showcase');
+  // The camera's offset from the orbit pivot, both read in one frame.
+  const offset = () => s.page.evaluate(() => {
+    const at = (object) => ['x', 'y', 'z'].map(
+        (axis) => parseFloat(Module.ccall('carmech_read', 'string', ['string', 'string', 'string', 'string'],
+                                          [object, axis, '', ''])));
+    const camera = at('Camera'), pivot = at('Camera pivot');
+    return camera.map((c, i) => c - pivot[i]);
+  });
+  const length = (v) => Math.hypot(...v);
+  // One finger stays while the other moves, across the middle of the view.
+  const y = small.height * 0.5;
+  const pinch = async (from, to) => {
+    for (let step = 1; step <= 3; ++step) {
+      fingers.set(8, {x: small.width * (from + (to - from) * step / 3), y});
+      await touchEvent(s, 'touchMove');
+      await afterFrames(s, 1);
+    }
+  };
+  const start = await offset();
+  await fingerDown(s, 7, {x: small.width * 0.35, y});
+  await fingerDown(s, 8, {x: small.width * 0.45, y});
+  await pinch(0.45, 0.75);
+  await settle(s);
+  const near = await offset();
+  await pinch(0.75, 0.45);
+  await settle(s);
+  const back = await offset();
+  await fingerUp(s, 8);
+  await fingerUp(s, 7);
+  t.diagnostic(`camera ${length(start)} m from the pivot, ${length(near)} m after spreading 240 px, ` +
+               `${length(back)} m after closing again`);
+  assert.ok(length(near) < length(start) - 0.2, `spreading: from ${length(start)} to ${length(near)} m`);
+  assert.ok(length(back) > length(near) + 0.2, `closing: from ${length(near)} to ${length(back)} m`);
+  // The orbit's angle is where it was: the moving finger zoomed and did not drag.
+  const cos = start.reduce((sum, c, i) => sum + c * back[i], 0) / (length(start) * length(back));
+  const turned = Math.acos(Math.min(1, cos)) * 180 / Math.PI;
+  assert.ok(turned < 3, `the camera turned by ${turned}°`);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});

@@ -5,8 +5,12 @@
 namespace cm {
 
 TapGesture::Verdict TapGesture::press(long pointer, float x, float y, float seconds, bool overControls) {
-  // A second finger makes a gesture of its own; a press on a control is the control's.
-  if (pending_ || overControls) return Verdict::Pass;
+  // A press on a control is the control's, and leaves a held press alone.
+  if (overControls) return Verdict::Pass;
+  if (pending_) {
+    pending_ = false;
+    return Verdict::ReplayHeld;
+  }
   pending_ = true;
   pointer_ = pointer;
   x_ = x;

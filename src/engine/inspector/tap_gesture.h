@@ -3,8 +3,10 @@
 // further than a tap may (then it is a drag: the host hands the press to the
 // scene where the pointer now is and lets the rest through) or ends (then it
 // was a tap if it was quick, and the scene never saw it). So a tap never also
-// turns an orbit camera, however little the finger wanders. Pointers are the
-// host's ids: the mouse and each finger.
+// turns an orbit camera, however little the finger wanders. A second finger
+// on the view while one is held makes the two a gesture of their own (a
+// pinch): the held press goes to the scene too, and is no tap. Pointers are
+// the host's ids: the mouse and each finger.
 #pragma once
 
 #include <optional>
@@ -17,9 +19,11 @@ class TapGesture {
   static constexpr float kMaxSeconds = 0.45f;  // longer presses are no taps
 
   enum class Verdict {
-    Pass,    // the scene's input gets the event
-    Hold,    // the scene's input does not see it
-    Replay,  // a held press turned into a drag: the host replays the press here, then passes on
+    Pass,        // the scene's input gets the event
+    Hold,        // the scene's input does not see it
+    Replay,      // a held press turned into a drag: the host replays the press here, then passes on
+    ReplayHeld,  // a second press while one is held: the host replays the held press where
+                 // that pointer now is, and passes this one
   };
   struct Tap {
     float x = 0, y = 0;  // pixels, where the press began
