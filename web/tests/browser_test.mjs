@@ -279,9 +279,16 @@ test('the canvas fills the page in either orientation at the device-pixel ratio'
   const canvasSize = () => s.page.evaluate(() => [canvas.width, canvas.height, innerWidth, innerHeight]);
   for (const viewport of [small, {width: 360, height: 640}]) {
     await s.page.setViewportSize(viewport);
-    await afterFrames(s, 3);
-    const [w, h, cssW, cssH] = await canvasSize();
-    assert.deepEqual([w, h], [cssW * 2, cssH * 2], 'the drawing buffer has the device pixels');
+    // The browser reports the new size with its next rendering update, which
+    // a busy headless Chromium may hold back for several of the program's
+    // timer-paced frames: wait for it, then for a frame laid out at that size.
+    let sizes;
+    await until(s, 'the drawing buffer to take the device pixels', async () => {
+      sizes = await canvasSize();
+      return sizes[0] === sizes[2] * 2 && sizes[1] === sizes[3] * 2 && sizes;
+    }).catch((e) => assert.fail(`${e.message}; canvas ${sizes[0]}×${sizes[1]} on a ${sizes[2]}×${sizes[3]} page`));
+    await afterFrames(s, 2);
+    const [cssW, cssH] = [sizes[2], sizes[3]];
     for (const c of await controls(s))
       assert.ok(c.x >= 0 && c.y >= 0 && c.x + c.w <= cssW && c.y + c.h <= cssH,
                 `${c.label} at ${JSON.stringify(c)} is off the ${cssW}×${cssH} page`);
