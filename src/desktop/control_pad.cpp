@@ -49,15 +49,15 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
                                           const std::string& viewName) {
   std::vector<PlacedControl> placed;
   std::vector<size_t> flowing, anchored;
-  std::vector<float> widths;
+  std::vector<FlowItem> flow;
   std::vector<const ControlLayout*> layouts;
   for (const SceneControl& c : controls) {
     PlacedControl p{c, c.label, {}};
     if (c.showsView && !viewName.empty()) p.caption += ": " + viewName;
     if (c.layout->anchor == UiAnchor::Auto) {
-      // Wide enough for the caption, at least one cell.
       const float text = textSize(uiFonts().text, UiFonts::kTextSize * m.textScale, p.caption.c_str()).x;
-      widths.push_back(std::max(m.cell, text + 2 * m.gap));
+      // Wide enough for the caption, at least one cell; its `row` names its group.
+      flow.push_back({std::max(m.cell, text + 2 * m.gap), c.layout->row});
       flowing.push_back(placed.size());
     } else {
       layouts.push_back(c.layout);
@@ -65,7 +65,7 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
     }
     placed.push_back(std::move(p));
   }
-  const std::vector<UiRect> rects = flowRow(m, widths, m.cell);
+  const std::vector<UiRect> rects = flowRow(m, flow, m.cell);
   for (size_t i = 0; i < flowing.size(); ++i) placed[flowing[i]].rect = rects[i];
   const std::vector<UiRect> cells = anchoredRects(m, layouts);
   for (size_t i = 0; i < anchored.size(); ++i) placed[anchored[i]].rect = cells[i];

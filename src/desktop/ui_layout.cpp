@@ -111,23 +111,40 @@ std::vector<UiRect> anchoredRects(const UiMetrics& m, const std::vector<const Co
   return out;
 }
 
-std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<float>& widths, float height) {
-  std::vector<UiRect> out(widths.size());
+std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<FlowItem>& items, float height) {
+  // Rows are filled in order; a group that still fits goes on the row whole,
+  // one that does not starts the next row, and only a group wider than the
+  // screen breaks inside. The rows then read from the top down, the last one
+  // on the bottom margin.
   const float usable = m.width - 2 * m.margin;
-  size_t first = 0;
-  float y = m.height - m.margin - height;
-  while (first < widths.size()) {
-    size_t last = first;
-    float rowWidth = widths[first];
-    while (last + 1 < widths.size() && rowWidth + m.gap + widths[last + 1] <= usable)
-      rowWidth += m.gap + widths[++last];
-    float x = (m.width - rowWidth) / 2;
-    for (size_t i = first; i <= last; ++i) {
-      out[i] = UiRect{x, y, widths[i], height};
-      x += widths[i] + m.gap;
+  std::vector<std::pair<size_t, size_t>> rows;  // [first, last]
+  float rowWidth = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const bool groupStarts = i == 0 || items[i].group != items[i - 1].group;
+    float groupWidth = items[i].width;
+    for (size_t k = i + 1; groupStarts && k < items.size() && items[k].group == items[i].group; ++k)
+      groupWidth += m.gap + items[k].width;
+    const bool fits = rowWidth + m.gap + (groupStarts ? groupWidth : items[i].width) <= usable;
+    const bool breaksGroup = !groupStarts && rowWidth + m.gap + items[i].width > usable;
+    if (rows.empty() || (groupStarts && !fits && rowWidth > 0) || breaksGroup) {
+      rows.push_back({i, i});
+      rowWidth = items[i].width;
+    } else {
+      rows.back().second = i;
+      rowWidth += m.gap + items[i].width;
     }
-    first = last + 1;
-    y -= height + m.gap;
+  }
+  std::vector<UiRect> out(items.size());
+  float y = m.height - m.margin - height - static_cast<float>(rows.empty() ? 0 : rows.size() - 1) * (height + m.gap);
+  for (const auto& [first, last] : rows) {
+    float width = -m.gap;
+    for (size_t i = first; i <= last; ++i) width += items[i].width + m.gap;
+    float x = (m.width - width) / 2;
+    for (size_t i = first; i <= last; ++i) {
+      out[i] = UiRect{x, y, items[i].width, height};
+      x += items[i].width + m.gap;
+    }
+    y += height + m.gap;
   }
   return out;
 }

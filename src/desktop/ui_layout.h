@@ -55,8 +55,15 @@ UiRect controlRect(const UiMetrics& m, const ControlLayout& l);
 // narrow screen: see the definition.
 std::vector<UiRect> anchoredRects(const UiMetrics& m, const std::vector<const ControlLayout*>& layouts);
 
-// Lays `widths` out in centred rows along the bottom edge, wrapping when a row is full.
-std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<float>& widths, float height);
+// A control that flows along the bottom: its width, and the group it keeps
+// to a row with (consecutive controls of the same `group`).
+struct FlowItem {
+  float width = 0;
+  float group = 0;
+};
+// Lays `items` out in centred rows along the bottom edge, wrapping when a row
+// is full, between groups where it can; the rows read in order from the top.
+std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<FlowItem>& items, float height);
 
 // Moves `r` up (towards the top of the screen) until it overlaps none of `taken`
 // and stays `spacing` away from them, or down when it starts in the top half.
