@@ -29,6 +29,15 @@ before(async () => {
   browser = await chromium.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args});
 });
 
+// A browser context whose page calls (navigation, screenshots, taps) wait as
+// long as the slowest machine here needs: SwiftShader draws on the CPU, and
+// on two busy cores one frame of a large page can take seconds.
+async function newContext(options) {
+  const context = await browser.newContext(options);
+  context.setDefaultTimeout(120000);
+  return context;
+}
+
 after(async () => {
   await browser?.close();
   server?.close();
@@ -40,7 +49,7 @@ after(async () => {
 // tests draw small and at low quality: SwiftShader renders on the CPU.
 const small = {width: 800, height: 480};
 async function openPage(query = '&quality=0', viewport = small, deviceScaleFactor = 1) {
-  const context = await browser.newContext({viewport, deviceScaleFactor, hasTouch: true});
+  const context = await newContext({viewport, deviceScaleFactor, hasTouch: true});
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -182,7 +191,7 @@ test('the menu renders on WebGL 2 and nothing comes from outside the build folde
 });
 
 test('without WebGL 2 the page says so and loads nothing more', async () => {
-  const context = await browser.newContext();
+  const context = await newContext();
   const page = await context.newPage();
   await page.addInitScript(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
@@ -327,7 +336,7 @@ test('the stored settings survive a reload', async (t) => {
 // had touched the page, which lets sound start; this test reads the page
 // through the protocol instead and taps with a bare touch, as a finger would.
 test('the sound starts with the first tap, not before', async () => {
-  const context = await browser.newContext({viewport: small, hasTouch: true});
+  const context = await newContext({viewport: small, hasTouch: true});
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
