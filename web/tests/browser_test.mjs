@@ -53,8 +53,9 @@ async function openPage(query = '&quality=0', viewport = small, deviceScaleFacto
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
+  // WebGL reports a refused draw as a console warning, not an error.
   page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(m.text());
+    if (m.type() === 'error' || /GL_INVALID|WebGL:/.test(m.text())) problems.push(m.text());
   });
   const outside = [];
   page.on('request', (r) => {
