@@ -48,7 +48,7 @@ after(async () => {
 // unevenly, and input tests need frames to see their events. The input
 // tests draw small and at low quality: SwiftShader renders on the CPU.
 const small = {width: 800, height: 480};
-async function openPage(query = '&quality=0', viewport = small, deviceScaleFactor = 1) {
+async function openPage(query = '&quality=0', viewport = small, deviceScaleFactor = 1, prepare = async () => {}) {
   const context = await newContext({viewport, deviceScaleFactor, hasTouch: true});
   const page = await context.newPage();
   const problems = [];
@@ -64,6 +64,7 @@ async function openPage(query = '&quality=0', viewport = small, deviceScaleFacto
   const touch = await context.newCDPSession(page);
   fingers.clear();  // none left down by a test that failed half-way
   const session = {context, page, problems, outside, touch, query};
+  await prepare(session);
   await load(session);
   return session;
 }
@@ -79,7 +80,7 @@ async function load(session, query = session.query) {
   await afterFrames(session, 2);
   // The keys help shows at the first start; a tap closes it.
   if ((await state(session)).help) {
-    await tapAt(session, {x: 10, y: 10});
+    await tapAt(session, await onPage(session, {x: 10, y: 10}));
     await until(session, 'the help to close', async () => !(await state(session)).help);
   }
 }
@@ -112,18 +113,25 @@ async function until(s, what, check, timeout = 60000) {
   }
 }
 
+// The program lays out in the canvas's pixels; the canvas starts at the
+// safe area's corner, the page's own on a screen without a notch.
+async function onPage(s, p) {
+  const [x, y] = await s.page.evaluate(() => [canvas.getBoundingClientRect().x, canvas.getBoundingClientRect().y]);
+  return {x: p.x + x, y: p.y + y};
+}
+
 // A point on the control labelled `label`, in page pixels: its centre, or
 // for a slider the point `travel` (0 to 1) along it, from the bottom.
 async function controlAt(s, label, travel) {
   // A full-screen advert covers the controls until it is closed, as a player would.
   const close = (await state(s)).advertClose;
   if (close) {
-    await tapAt(s, {x: close[0] + close[2] / 2, y: close[1] + close[3] / 2});
+    await tapAt(s, await onPage(s, {x: close[0] + close[2] / 2, y: close[1] + close[3] / 2}));
     await until(s, 'the advert to close', async () => !(await state(s)).advertClose);
   }
   const c = await until(s, `a control labelled "${label}"`,
                         async () => (await controls(s)).find((c) => c.label === label && c.kind !== 'label'));
-  return {x: c.x + c.w / 2, y: travel === undefined ? c.y + c.h / 2 : c.y + c.h * (1 - travel)};
+  return onPage(s, {x: c.x + c.w / 2, y: travel === undefined ? c.y + c.h / 2 : c.y + c.h * (1 - travel)});
 }
 
 // Fingers down (on the control with a label, or at a point) and up through
@@ -408,6 +416,33 @@ test('two fingers spreading in the showcase bring its camera nearer, closing tak
   const cos = start.reduce((sum, c, i) => sum + c * back[i], 0) / (length(start) * length(back));
   const turned = Math.acos(Math.min(1, cos)) * 180 / Math.PI;
   assert.ok(turned < 3, `the camera turned by ${turned}°`);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+// A phone held sideways with its notch on the left and the home bar below:
+// the controls at the screen's edges would sit under the notch or where a
+// swipe goes home.
+test('on a screen with a notch the canvas keeps to the safe area and its controls answer taps there', async () => {
+  const insets = {left: 47, right: 47, top: 0, bottom: 21};
+  const phone = {width: 844, height: 390};
+  const s = await openPage('&quality=0', phone, 2,
+                           (session) => session.touch.send('Emulation.setSafeAreaInsetsOverride', {insets}));
+  const safe = {x: insets.left, y: insets.top, w: phone.width - insets.left - insets.right,
+                h: phone.height - insets.top - insets.bottom};
+  const box = await s.page.evaluate(() => {
+    const r = canvas.getBoundingClientRect();
+    return {x: r.x, y: r.y, w: r.width, h: r.height};
+  });
+  assert.deepEqual(box, safe);
+  await until(s, 'the drawing buffer to take the safe area\'s device pixels', async () =>
+    (await s.page.evaluate(() => [canvas.width, canvas.height])).join() === [safe.w * 2, safe.h * 2].join());
+  await afterFrames(s, 2);
+  for (const c of await controls(s))
+    assert.ok(c.x >= 0 && c.y >= 0 && c.x + c.w <= safe.w && c.y + c.h <= safe.h,
+              `${c.label} at ${JSON.stringify(c)} is outside the ${safe.w}×${safe.h} safe area`);
+  await tapAt(s, 'Car 2');
+  assert.equal((await state(s)).settings.selectedcar, 1);
   assert.deepEqual(s.problems, []);
   await s.context.close();
 });
