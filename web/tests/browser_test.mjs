@@ -7,7 +7,7 @@
 // usage: CARMECH_SITE=build-web/site node browser_test.mjs
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import {after, before, test} from 'node:test';
+import {after, afterEach, before, test} from 'node:test';
 
 import {chromium} from 'playwright-core';
 
@@ -43,6 +43,12 @@ after(async () => {
   server?.close();
 });
 
+// A test that failed half-way leaves its page running, and that page's frame
+// loop would take the machine from the tests after it.
+afterEach(async () => {
+  for (const context of browser.contexts()) await context.close();
+});
+
 // A page in a browser context of its own (its own stored settings), with
 // touch input, paced by a timer: headless Chromium's animation frames come
 // unevenly, and input tests need frames to see their events. The input
@@ -71,7 +77,9 @@ async function openPage(query = '&quality=0', viewport = small, deviceScaleFacto
 
 async function load(session, query = session.query) {
   const loaded = Date.now();
-  await session.page.goto(`${server.url}index.html?loop=timer${query}`);
+  // Not until the load event: on a busy machine the page's script may hold
+  // that back longer than the navigation's timeout.
+  await session.page.goto(`${server.url}index.html?loop=timer${query}`, {waitUntil: 'domcontentloaded'});
   await session.page.waitForFunction(() => window.carmechTimes.started, null, {timeout: 120000});
   session.startedMs = Date.now() - loaded;
   // The first tap starts the sound and uncovers the canvas.
@@ -183,7 +191,11 @@ test('the menu renders on WebGL 2 and nothing comes from outside the build folde
   // of the first tap shows that the tap is what starts it.
   assert.equal(await s.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext.state), 'running');
   await pause(500);
+  // The timer-paced frame loop leaves the browser no time to compose a
+  // screenshot on a busy machine: stopped while it takes one.
+  await s.page.evaluate(() => Module.pauseMainLoop());
   const shot = decodePng(await s.page.screenshot());
+  await s.page.evaluate(() => Module.resumeMainLoop());
   const colours = new Set();
   let reddish = 0;
   for (let i = 0; i < shot.pixels.length; i += 4) {
@@ -360,7 +372,7 @@ test('the sound starts with the first tap, not before', async () => {
     }
   };
   const audio = async () => JSON.parse(await look('Module.SDL2.audioContext.state'));
-  await page.goto(`${server.url}index.html?loop=timer&quality=0`);
+  await page.goto(`${server.url}index.html?loop=timer&quality=0`, {waitUntil: 'domcontentloaded'});
   await until('the simulator to run', async () => JSON.parse(await look('!!window.carmechTimes.started')));
   assert.equal(await look('document.getElementById("start").className'), '"cover"', '"tap to start" shows');
   assert.equal(await audio(), 'suspended');
