@@ -56,27 +56,37 @@ void HelpOverlay::draw(const std::vector<PlacedControl>& placed, const UiMetrics
   if (!visible_) return;
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   ImFont* font = uiFonts().text;
-  const float s = m.scale, row = 30 * s, size = 20 * s;
   std::vector<std::pair<std::string, std::string>> rows;
   for (const PlacedControl& p : placed)
     if (!p.control.layout->keys.empty()) rows.emplace_back(keysText(*p.control.layout), p.control.label);
   rows.emplace_back("F1 / H", "Show or hide this help");
-  const float w = std::min(m.width - 2 * m.margin, 460 * s);
-  const float h = row * static_cast<float>(rows.size()) + 110 * s;
+  // As large as the controls' text: a phone's cells stop shrinking at a
+  // finger's size, and at the screen's own scale this text would be too
+  // small to read there. A row too wide for a narrow screen shrinks to fit.
+  const float t = m.textScale;
+  const float w = std::min(m.width - 2 * m.margin, 460 * t);
+  float size = 20 * t;
+  for (const auto& [keys, what] : rows) {
+    size = fittedSize(font, size, keys.c_str(), w * 0.45f - 32 * t);
+    size = fittedSize(font, size, what.c_str(), w * 0.55f - 16 * t);
+  }
+  const float row = 1.5f * size;
+  const float h = row * static_cast<float>(rows.size()) + 110 * t;
   const ImVec2 a((m.width - w) / 2, std::max(m.margin, (m.height - h) / 2));
   dl->AddRectFilled(ImVec2(0, 0), ImVec2(m.width, m.height), IM_COL32(0, 0, 0, 110));
-  dl->AddRectFilled(a, ImVec2(a.x + w, a.y + h), IM_COL32(18, 22, 28, 240), 14 * s);
-  dl->AddRect(a, ImVec2(a.x + w, a.y + h), IM_COL32(150, 160, 175, 255), 14 * s, 0, 2 * s);
-  centredText(dl, uiFonts().bold, 28 * s, ImVec2(a.x + w / 2, a.y + 32 * s), IM_COL32(255, 255, 255, 255),
+  dl->AddRectFilled(a, ImVec2(a.x + w, a.y + h), IM_COL32(18, 22, 28, 240), 14 * t);
+  dl->AddRect(a, ImVec2(a.x + w, a.y + h), IM_COL32(150, 160, 175, 255), 14 * t, 0, 2 * t);
+  centredText(dl, uiFonts().bold, 28 * t, ImVec2(a.x + w / 2, a.y + 32 * t), IM_COL32(255, 255, 255, 255),
               "Keys");
-  float y = a.y + 62 * s;
+  float y = a.y + 62 * t;
   for (const auto& [keys, what] : rows) {
-    dl->AddText(font, size, ImVec2(a.x + 24 * s, y), IM_COL32(255, 214, 120, 255), keys.c_str());
+    dl->AddText(font, size, ImVec2(a.x + 24 * t, y), IM_COL32(255, 214, 120, 255), keys.c_str());
     dl->AddText(font, size, ImVec2(a.x + w * 0.45f, y), IM_COL32(235, 238, 244, 255), what.c_str());
     y += row;
   }
-  centredText(dl, font, 16 * s, ImVec2(a.x + w / 2, a.y + h - 24 * s), IM_COL32(160, 168, 180, 255),
-              "Tap or press any key to close");
+  const char* close = "Tap or press any key to close";
+  centredText(dl, font, fittedSize(font, 16 * t, close, w - 32 * t), ImVec2(a.x + w / 2, a.y + h - 24 * t),
+              IM_COL32(160, 168, 180, 255), close);
 }
 
 }  // namespace cm::desktop

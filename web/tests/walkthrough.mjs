@@ -20,9 +20,10 @@ import {chromium} from 'playwright-core';
 
 import {serveSite} from './site_server.mjs';
 
+// The phones have a notch and a home bar: their safe-area insets, in CSS pixels.
 const devices = {
-  'phone-portrait': {width: 390, height: 844, scale: 3},
-  'phone-landscape': {width: 844, height: 390, scale: 3},
+  'phone-portrait': {width: 390, height: 844, scale: 3, insets: {top: 47, bottom: 34}},
+  'phone-landscape': {width: 844, height: 390, scale: 3, insets: {left: 47, right: 47, bottom: 21}},
   'tablet-portrait': {width: 820, height: 1180, scale: 2},
   'tablet-landscape': {width: 1180, height: 820, scale: 2},
   'small-phone': {width: 360, height: 640, scale: 2},
@@ -62,6 +63,7 @@ async function walk(browser, server, name, device) {
     if (m.type() === 'error' || m.type() === 'warning') note(`${name}: console ${m.type()}: ${m.text()}`);
   });
   const cdp = await context.newCDPSession(page);
+  if (device.insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: device.insets});
   let step = 0;
   const shot = async (what) => {
     const file = `${String(++step).padStart(2, '0')}-${name}-${what}.png`;
@@ -77,8 +79,10 @@ async function walk(browser, server, name, device) {
     if (look.zoom !== 1) problems.push(`zoomed ${look.zoom}`);
     if (look.overflow[0] > look.page[0] || look.overflow[1] > look.page[1])
       problems.push(`content ${look.overflow} overflows the ${look.page} page`);
-    if (look.box[0] !== look.page[0] || look.box[1] !== look.page[1])
-      problems.push(`canvas box ${look.box} on a ${look.page} page`);
+    const inset = {left: 0, right: 0, top: 0, bottom: 0, ...device.insets};
+    const safe = [look.page[0] - inset.left - inset.right, look.page[1] - inset.top - inset.bottom];
+    if (look.box[0] !== safe[0] || look.box[1] !== safe[1])
+      problems.push(`canvas box ${look.box} on a ${look.page} page whose safe area is ${safe}`);
     if (look.running && (look.canvas[0] !== Math.round(look.box[0] * look.ratio) ||
                          look.canvas[1] !== Math.round(look.box[1] * look.ratio)))
       problems.push(`drawing buffer ${look.canvas} for a ${look.box} box at ratio ${look.ratio}`);
@@ -101,15 +105,20 @@ async function walk(browser, server, name, device) {
   const touch = (type, points) =>
     cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map(([id, p]) => ({id, x: p.x, y: p.y}))});
   const settle = () => Promise.all([afterFrames(2), pause(100)]);
+  // The program lays out in the canvas's pixels; the canvas starts at the safe area's corner.
+  const onPage = async (p) => {
+    const [x, y] = await page.evaluate(() => [canvas.getBoundingClientRect().x, canvas.getBoundingClientRect().y]);
+    return {x: p.x + x, y: p.y + y};
+  };
   const controlAt = async (label, travel) => {
     const close = (await state()).advertClose;
     if (close) {
       note(`${name}: an advert covered the screen; closed`);
-      await tapAt({x: close[0] + close[2] / 2, y: close[1] + close[3] / 2});
+      await tapAt(await onPage({x: close[0] + close[2] / 2, y: close[1] + close[3] / 2}));
     }
     const c = await until(`a control labelled "${label}"`,
                           async () => (await controls()).find((c) => c.label === label && c.kind !== 'label'));
-    return {x: c.x + c.w / 2, y: travel === undefined ? c.y + c.h / 2 : c.y + c.h * (1 - travel)};
+    return onPage({x: c.x + c.w / 2, y: travel === undefined ? c.y + c.h / 2 : c.y + c.h * (1 - travel)});
   };
   const down = async (id, where, travel) => {
     fingers.set(id, typeof where === 'string' ? await controlAt(where, travel) : where);
@@ -162,7 +171,7 @@ async function walk(browser, server, name, device) {
     await afterFrames(3);
     if ((await state()).help) {
       await shot('help');
-      await tapAt({x: 10, y: 10});
+      await tapAt(await onPage({x: 10, y: 10}));
       await until('the help to close', async () => !(await state()).help);
     }
   };
