@@ -10,12 +10,12 @@ packages=(g++ cmake make pkg-config git libgtest-dev libbenchmark-dev libbullet-
 # Clang with its sanitizer and libFuzzer runtimes, for the asan preset and the fuzz targets.
 packages+=(clang libclang-rt-dev)
 # The desktop front end, and Xvfb with Mesa so its screenshot test runs without a display.
-packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth)
+packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-dejavu-core)
 # The reference GLSL compiler, which checks the shaders as GLSL 3.30 and GLSL ES 3.00.
 packages+=(glslang-tools)
 # The browser build (emscripten; dpkg-dev unpacks the library sources it
 # compiles) and its tests in headless Chromium, driven from Node.
-packages+=(emscripten dpkg-dev chromium nodejs)
+packages+=(emscripten dpkg-dev chromium nodejs python3-fonttools)
 # npm comes with some nodejs builds and conflicts with them.
 command -v npm >/dev/null || packages+=(npm)
 
