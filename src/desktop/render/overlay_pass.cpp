@@ -285,7 +285,9 @@ void OverlayPass::render(const ImDrawData* data, const ImDrawList* steady, const
   const int fbWidth = static_cast<int>(size.x * scale.x), fbHeight = static_cast<int>(size.y * scale.y);
   if (fbWidth <= 0 || fbHeight <= 0) return;
   const int lists = data->CmdListsCount;
-  if (std::find(data->CmdLists, data->CmdLists + lists, steady) == data->CmdLists + lists) steady = nullptr;
+  const auto steadyIndex = static_cast<std::size_t>(std::find(data->CmdLists, data->CmdLists + lists, steady) -
+                                                    data->CmdLists);
+  if (steadyIndex == static_cast<std::size_t>(lists)) steady = nullptr;
   if (live && live->IdxBuffer.Size == 0) live = nullptr;
   const bool redraw = steady && keep(*steady, *data, fbWidth, fbHeight);
 
@@ -312,11 +314,7 @@ void OverlayPass::render(const ImDrawData* data, const ImDrawList* steady, const
   const Batch& tiles = batches_[static_cast<std::size_t>(lists)];
   const Batch& liveBatch = batches_[static_cast<std::size_t>(lists) + 1];
 
-  if (redraw)
-    drawPicture(*steady,
-                batches_[static_cast<std::size_t>(std::find(data->CmdLists, data->CmdLists + lists, steady) -
-                                                  data->CmdLists)],
-                *data, fbWidth, fbHeight);
+  if (redraw) drawPicture(*steady, batches_[steadyIndex], *data, fbWidth, fbHeight);
   setImGuiState(*data);
   const float height = static_cast<float>(fbHeight);
   if (live && !steady) drawList(*live, liveBatch, *data, height);
