@@ -308,17 +308,44 @@ def stand(cars):
     return st
 
 
+# The keys of the showcase on the screen, for a tablet without a keyboard:
+# (id, label, key, anchor, column, row, width, height), in the layout's cells.
+KEY_PADS = [
+    ("left", "Left", "a", "BottomLeft", 0, 0, 1.4, 1.4),
+    ("right", "Right", "d", "BottomLeft", 1.5, 0, 1.4, 1.4),
+    ("next_car", "Next car", "c", "BottomLeft", 0, 1.5, 1.4, 0.85),
+    ("next_view", "Next view", "v", "BottomLeft", 1.5, 1.5, 1.4, 0.85),
+    ("throttle", "Throttle", "w", "BottomRight", 0, 0, 1.4, 1.4),
+    ("brake", "Brake", "space", "BottomRight", 1.5, 0, 1.4, 2.35),
+    ("reverse", "Reverse", "s", "BottomRight", 0, 1.5, 1.4, 0.85),
+    ("slower", "Slower", "keypad -", "TopLeft", 0, 0, 1.3, 0.8),
+    ("faster", "Faster", "keypad +", "TopLeft", 1.4, 0, 1.3, 0.8),
+    ("help_pad", "Help", "f1", "TopRight", 0, 0, 1.2, 0.8),
+]
+
+
+def layout(anchor, column, row, width, height):
+    return {"anchor": anchor, "column": column, "row": row, "width": width, "height": height}
+
+
 def ui():
     obj("timescale", "", [{"type": "Text", "text": "Time scale: 1", "fontSize": 22}])
+    # Short lines: a narrow block reads larger on a phone and leaves the corners to the controls.
     obj("help", "", [{"type": "Text", "fontSize": 18, "text":
         "Showcase keys\n"
-        "W/S or Up/Down: throttle    A/D or Left/Right: steer    Space: brake\n"
-        "C: next car    V: next view point    E: next stand regime\n"
-        "Keypad + / -: time scale (0 to 2)    F1: show or hide this help\n"
-        "Left mouse drag: orbit    Scroll wheel: zoom"}])
+        "W/S or Up/Down: throttle\n"
+        "A/D or Left/Right: steer    Space: brake\n"
+        "C: next car    V: next view point\n"
+        "E: next stand regime\n"
+        "Keypad + / -: time scale (0 to 2)\n"
+        "F1: show or hide this help\n"
+        "Drag: orbit    Scroll wheel or pinch: zoom\n"
+        "The buttons on the screen work the same keys"}])
     obj("regime_button", "Next regime",
-        [{"type": "Button", "label": "Next stand regime",
+        [{"type": "Button", "label": "Next stand regime", "layout": layout("BottomRight", 0, 2.45, 2.9, 0.8),
           "onClick": {"target": "#stand", "component": "InteractionStand", "operation": "SetNextRegime"}}])
+    for oid, label, key, *place in KEY_PADS:
+        obj(oid, label, [{"type": "KeyControl", "label": label, "key": key, "layout": layout(*place)}])
 
 
 # What the inspector's card says about each part a player may tap. Shapes on

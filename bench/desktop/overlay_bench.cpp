@@ -55,7 +55,7 @@ void BM_CockpitOverlayFrame(benchmark::State& state) {
     ImGui::NewFrame();
     overlay.handleInput(h.engine, pointers, window);
     overlay.draw(h.engine, window);
-    cards.draw(window.width, window.height, overlay.topRightClearance(cards.inspectorLeft(window.width)));
+    cards.draw(window.width, window.height, overlay.topRightClearance(cards.inspectorLeft(window.width), ImGui::GetFrameHeight()));
     ImGui::Render();
   }
   const ImDrawData& drawn = *ImGui::GetDrawData();

@@ -79,15 +79,17 @@ bool ControlPad::held(const Component* c) const {
 void ControlPad::grab(const SceneControl& c, long long holder) {
   const bool first = !held(c.component);
   grips_.push_back(Grip{Ref<Component>(c.component), holder});
-  if (first)
-    if (HoldControl* h = c.hold()) h->press();
+  if (!first) return;
+  if (HoldControl* h = c.hold()) h->press();
+  if (KeyControl* k = c.key()) k->press();
 }
 
 void ControlPad::letGo(size_t i) {
   Component* c = grips_[i].control.tryGet();
   grips_.erase(grips_.begin() + static_cast<long>(i));
-  if (c && !held(c))
-    if (auto* h = dynamic_cast<HoldControl*>(c); h && h->held) h->release();
+  if (!c || held(c)) return;
+  if (auto* h = dynamic_cast<HoldControl*>(c); h && h->held) h->release();
+  if (auto* k = dynamic_cast<KeyControl*>(c); k && k->held) k->release();
 }
 
 void ControlPad::dropVanished(const std::vector<PlacedControl>& placed) {

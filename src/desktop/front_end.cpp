@@ -112,7 +112,6 @@ bool FrontEnd::frame(float realSeconds) {
     if (cards_.holdBack(e, geometry_.width, geometry_.height, overControls(e))) continue;
     pointers_.handle(e, geometry_.width, geometry_.height, in);
   }
-  updateAxes(in);
 
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
@@ -124,6 +123,8 @@ bool FrontEnd::frame(float realSeconds) {
   Uint64 overlayStart = SDL_GetPerformanceCounter();
   overlay_->handleInput(engine_, pointers_, geometry_);
   stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
+  // After the controls: a key held from the screen moves the axes in this frame too.
+  updateAxes(in);
   // ImGui's windows (the inspector) keep the presses that land on them.
   if (ImGui::GetIO().WantCaptureMouse)
     for (Pointer& p : pointers_.pointers())
@@ -143,7 +144,7 @@ bool FrontEnd::frame(float realSeconds) {
   overlayStart = SDL_GetPerformanceCounter();
   overlay_->draw(engine_, geometry_);
   cards_.draw(geometry_.width, geometry_.height,
-              overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width)));
+              overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
   ImGui::Render();
   stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
   renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);

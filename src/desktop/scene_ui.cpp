@@ -32,6 +32,7 @@ const char* toString(ControlKind k) {
     case ControlKind::Button: return "button";
     case ControlKind::Hold: return "hold";
     case ControlKind::Slider: return "slider";
+    case ControlKind::Key: return "key";
   }
   return "";
 }
@@ -41,7 +42,7 @@ SceneUi SceneUi::of(Scene& scene) {
   // twice a frame over every component of the scene.
   static const TypeRegistry& types = TypeRegistry::instance();
   static const TypeInfo *button = types.find("Button"), *hold = types.find("HoldControl"),
-                        *slider = types.find("Slider"), *text = types.find("Text"),
+                        *slider = types.find("Slider"), *key = types.find("KeyControl"), *text = types.find("Text"),
                         *dial = types.find("Dial"), *lamp = types.find("Lamp"),
                         *screenCanvas = types.find("ScreenCanvas");
   SceneUi ui;
@@ -68,6 +69,9 @@ SceneUi SceneUi::of(Scene& scene) {
       } else if (type == slider) {
         auto* sl = static_cast<Slider*>(comp);
         ui.controls.push_back({comp, ControlKind::Slider, labelOf(*sl), &sl->layout, false});
+      } else if (type == key) {
+        auto* k = static_cast<KeyControl*>(comp);
+        ui.controls.push_back({comp, ControlKind::Key, labelOf(*k), &k->layout, false});
       } else if (type == screenCanvas) {
         canvasEntry(static_cast<ScreenCanvas*>(comp));
       } else if (type == text || type == dial || type == lamp) {

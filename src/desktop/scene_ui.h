@@ -12,7 +12,7 @@
 
 namespace cm::desktop {
 
-enum class ControlKind { Button, Hold, Slider };
+enum class ControlKind { Button, Hold, Slider, Key };
 const char* toString(ControlKind k);
 
 struct SceneControl {
@@ -26,6 +26,7 @@ struct SceneControl {
     return kind == ControlKind::Hold ? static_cast<HoldControl*>(component) : nullptr;
   }
   Slider* slider() const { return kind == ControlKind::Slider ? static_cast<Slider*>(component) : nullptr; }
+  KeyControl* key() const { return kind == ControlKind::Key ? static_cast<KeyControl*>(component) : nullptr; }
 };
 
 struct CanvasItem {

@@ -109,14 +109,20 @@ bool UiOverlay::covers(float x, float y) const {
   return false;
 }
 
-float UiOverlay::topRightClearance(float left) const {
+float UiOverlay::topRightClearance(float left, float titleHeight) const {
   float y = 10;
   auto below = [&](const UiRect& r) {
     if (r.h > 0 && r.right() > left && r.y < frame_.height / 3) y = std::max(y, r.bottom() + 8);
   };
   for (const PlacedControl& p : frame_.controls) below(p.rect);
-  for (const DrawnLabel& l : frame_.labels) below(l.rect);
   below(frame_.banner);
+  const float clearOfControls = y;
+  for (const DrawnLabel& l : frame_.labels) below(l.rect);
+  // A long caption on a short screen would push the window onto the controls
+  // further down; covering the caption's end is the lesser harm.
+  const UiRect title{left, y, frame_.width - left, titleHeight};
+  for (const PlacedControl& p : frame_.controls)
+    if (title.overlaps(p.rect)) return clearOfControls;
   return y;
 }
 

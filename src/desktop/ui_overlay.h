@@ -50,8 +50,10 @@ class UiOverlay {
   // Whether the last frame drew a control, the cluster, the help or an advert at (x, y).
   bool covers(float x, float y) const;
   // Where a window docked at the top right, its left edge at `left`, may
-  // start: below the controls, banner and captions of the top third that reach under it.
-  float topRightClearance(float left) const;
+  // start: below the controls, banner and captions of the top third that reach
+  // under it; only below the controls and banner when below the captions its
+  // title bar (`titleHeight` tall) would land on a control.
+  float topRightClearance(float left, float titleHeight) const;
   // The last frame's controls, banner, dials and labels as a JSON array of
   // {"label", "kind", "x", "y", "w", "h"} (window pixels).
   std::string layoutJson() const;

@@ -1,7 +1,9 @@
 #include "platform/ui.h"
 
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
+#include "platform/world.h"
 
 namespace cm {
 
@@ -130,6 +132,31 @@ void HoldControl::describe(TypeBuilder<HoldControl>& t) {
   t.op("release", &HoldControl::release);
 }
 CM_REGISTER_COMPONENT(HoldControl)
+
+void KeyControl::press() {
+  held = true;
+  Input& in = world().input();
+  in.keysDown.insert(key);
+  in.keysHeld.insert(key);
+}
+
+void KeyControl::release() {
+  held = false;
+  world().input().keysHeld.erase(key);
+}
+
+void KeyControl::onDisable() {
+  if (held) release();
+}
+
+void KeyControl::describe(TypeBuilder<KeyControl>& t) {
+  t.field("label", &KeyControl::label);
+  t.field("key", &KeyControl::key);
+  t.field("layout", &KeyControl::layout);
+  t.op("press", &KeyControl::press);
+  t.op("release", &KeyControl::release);
+}
+CM_REGISTER_COMPONENT(KeyControl)
 
 void Slider::setValue(float v) {
   value = clamp(v, minValue, maxValue);

@@ -129,6 +129,24 @@ class HoldControl : public Component {
   static void describe(TypeBuilder<HoldControl>& t);
 };
 
+// Works a keyboard key from the screen, for a player without a keyboard:
+// the key (by the input's lower-case name: "c", "f1", "keypad +") counts as
+// pressed in the frame a finger lands on the control and as held while it
+// stays there, exactly as if the key itself were pressed. The scene's own
+// key handling needs no change to be worked by touch.
+class KeyControl : public Component {
+ public:
+  std::string label;
+  std::string key;
+  ControlLayout layout;
+  bool held = false;
+  void press();
+  void release();
+  // A pad that goes away while held (hidden, destroyed, its scene replaced) lets its key go.
+  void onDisable() override;
+  static void describe(TypeBuilder<KeyControl>& t);
+};
+
 // Calls its operation with its value whenever the value changes, and, with
 // notifyOnStart, once with its initial value at start (a throttle that rests
 // at an idle setting).

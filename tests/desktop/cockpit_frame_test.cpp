@@ -211,3 +211,29 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
       shown.at(static_cast<int>(pedal->cx()), static_cast<int>(pedal->y + pedal->h - 10));
   EXPECT_GT(p[1], q[1] + 60) << "the accelerator's green bar is not visible after closing";
 }
+
+// The showcase's keys from a touch screen: two taps on Faster and one on Help
+// reach the controller as the keys would (a probe run finds the pads).
+TEST(CockpitFrame, FingersOnTheShowcasePadsWorkItsKeys) {
+  const Shot probe = run("showcase_probe", "showcase.json", 0, "", 5);
+  ASSERT_TRUE(probe.ok());
+  const Entry* faster = probe.find("Faster", "key");
+  const Entry* help = probe.find("Help", "key");
+  ASSERT_TRUE(faster && help);
+  auto tap = [](int frame, int finger, const Entry& pad) {
+    const std::string at = "[" + std::to_string(pad.cx()) + ", " + std::to_string(pad.cy()) + "]";
+    const std::string f = std::to_string(finger);
+    return "{\"frame\": " + std::to_string(frame) + ", \"finger\": " + f + ", \"down\": " + at + "}, " +
+           "{\"frame\": " + std::to_string(frame + 2) + ", \"finger\": " + f + ", \"up\": " + at + "}";
+  };
+  const Shot tapped =
+      run("showcase_taps", "showcase.json", 0, tap(10, 1, *faster) + ", " + tap(20, 2, *faster) + ", " +
+                                                   tap(30, 3, *help), 40);
+  ASSERT_TRUE(tapped.ok());
+  EXPECT_TRUE(tapped.find("Time scale: 1.4", "label"));
+  bool helpShown = false;
+  for (const Entry& e : probe.layout) helpShown |= e.label.rfind("Showcase keys", 0) == 0;
+  EXPECT_TRUE(helpShown) << "the help text is not shown at the start";
+  for (const Entry& e : tapped.layout)
+    EXPECT_NE(e.label.rfind("Showcase keys", 0), 0u) << "Help did not hide the help text";
+}

@@ -43,7 +43,7 @@ const SceneRun kScenes[] = {
 constexpr float kFinger = 52;
 
 bool isControl(const Entry& e) {
-  return e.kind == "button" || e.kind == "hold" || e.kind == "slider";
+  return e.kind == "button" || e.kind == "hold" || e.kind == "slider" || e.kind == "key";
 }
 
 bool overlap(const Entry& a, const Entry& b) {

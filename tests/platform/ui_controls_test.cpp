@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/ui.h"
 #include "support/headless.h"
 
@@ -109,6 +110,28 @@ TEST(Button, ABrokenBindingIsReportedAndCallsNothing) {
 }
 
 // A value outside the slider's range (a drag past its end, a scripted step) is held to the range.
+// A key worked from the screen is down for the frame of the press and held
+// until the finger lifts, or until its control goes away: a pad destroyed
+// while held (its scene replaced) must not leave the throttle stuck open.
+TEST(KeyControl, HoldsItsKeyUntilReleasedOrDestroyed) {
+  test::Headless h;
+  SceneObject& o = h.object("pad");
+  KeyControl& pad = o.addComponent<KeyControl>();
+  pad.key = "w";
+  h.frames(1);
+  const Input& in = h.engine.input();
+  pad.press();
+  EXPECT_TRUE(in.getKeyDown("w") && in.getKey("w"));
+  h.frames(1);
+  EXPECT_FALSE(in.getKeyDown("w"));
+  EXPECT_TRUE(in.getKey("w"));
+  pad.release();
+  EXPECT_FALSE(in.getKey("w"));
+  pad.press();
+  h.engine.destroy(o);
+  EXPECT_FALSE(in.getKey("w"));
+}
+
 TEST(Slider, HoldsAValueToItsRangeBeforeSendingIt) {
   Bench<Slider> b;
   Slider& slider = b.control;

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "engine/files/scene_file.h"
 #include "engine/program.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 #include "rig/SpringSheet.h"
 #include "showcase/GameController.h"
 #include "showcase/StandPost.h"
@@ -119,6 +122,38 @@ TEST(ShowcaseScene, CarKeyMovesTheCameraToTheOtherChassis) {
   s.press("c");
   s.h.frames(30, kDt);
   EXPECT_NEAR(pivot.position().x, s.car(1).node().position().x, 0.01f);
+}
+
+// A tablet has no keyboard: pads on the screen work the keys the controller
+// and the cars listen to, through the same input the keys reach.
+TEST(ShowcaseScene, PadsOnTheScreenWorkEveryKeyOfTheControllerAndTheCars) {
+  ShowcaseScene s;
+  std::map<std::string, KeyControl*> pads;  // by key
+  for (const auto& o : s.h.engine.scene().objects())
+    if (auto* k = o->findComponent<KeyControl>()) pads[k->key] = k;
+  for (const std::string& key : {s.gc->ShowHideHelp, s.gc->SetNextCar, s.gc->SetNextView, s.gc->PlusTimeScale,
+                                 s.gc->MinusTimeScale, std::string("w"), std::string("s"), std::string("a"),
+                                 std::string("d"), std::string("space")})
+    EXPECT_TRUE(pads.count(key)) << "no pad works '" << key << "'";
+  ASSERT_TRUE(pads.count("c") && pads.count("keypad +") && pads.count("f1"));
+  auto tap = [&](const char* key) {
+    pads[key]->press();
+    s.h.frames(1, kDt);
+    pads[key]->release();
+  };
+  tap("keypad +");
+  tap("keypad +");
+  EXPECT_FLOAT_EQ(s.h.engine.time().timeScale, 1.4f);
+  tap("c");
+  EXPECT_TRUE(s.car(1).Enable);
+  EXPECT_FALSE(s.car(0).Enable);
+  EXPECT_TRUE(s.gc->HelpText->activeInHierarchy());
+  tap("f1");
+  EXPECT_FALSE(s.gc->HelpText->activeInHierarchy());
+  // One press per tap: the frames after it see the key held no more.
+  s.h.frames(5, kDt);
+  EXPECT_FLOAT_EQ(s.h.engine.time().timeScale, 1.4f);
+  EXPECT_FALSE(s.h.engine.input().getKey("c"));
 }
 
 TEST(ShowcaseScene, TheProgramsShowcaseOptionOpensIt) {
