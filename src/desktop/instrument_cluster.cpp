@@ -1,5 +1,6 @@
 #include "desktop/instrument_cluster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,10 @@
 
 namespace cm::desktop {
 namespace {
+
+constexpr float kUprightScale = 0.8f;
+// Captions and units never shrink below this many pixels, however small the dial.
+constexpr float kSmallestCaption = 10;
 
 // A direction on the screen (y down) for an angle clockwise from twelve o'clock.
 ImVec2 dirOf(float degrees) {
@@ -49,7 +54,7 @@ void drawDial(ImDrawList* dl, ImDrawList* live, const Dial& d, ImVec2 c, float s
     }
   }
   if (!d.caption.empty())
-    centredText(dl, font, 14 * s, ImVec2(c.x, c.y - r * 0.3f), IM_COL32(160, 168, 180, 255),
+    centredText(dl, font, std::max(14 * s, kSmallestCaption), ImVec2(c.x, c.y - r * 0.3f), IM_COL32(160, 168, 180, 255),
                 d.caption.c_str(), false);
 
   out.angle = d.needle ? needleAngle(*d.needle) : 0;
@@ -59,7 +64,7 @@ void drawDial(ImDrawList* dl, ImDrawList* live, const Dial& d, ImVec2 c, float s
   std::snprintf(figure, sizeof figure, "%.0f", out.reading);
   centredText(live, bold, 30 * s, ImVec2(c.x, c.y + r * 0.55f), IM_COL32(255, 255, 255, 255), figure, false);
   if (!d.unit.empty())
-    centredText(dl, font, 14 * s, ImVec2(c.x, c.y + r * 0.83f), IM_COL32(160, 168, 180, 255), d.unit.c_str(),
+    centredText(dl, font, std::max(14 * s, kSmallestCaption), ImVec2(c.x, c.y + r * 0.83f), IM_COL32(160, 168, 180, 255), d.unit.c_str(),
                 false);
 
   const ImVec2 dir = dirOf(d.zeroAngle + out.angle);
@@ -80,7 +85,7 @@ void drawLamp(ImDrawList* dl, const Lamp& l, bool lit, ImVec2 c, float s) {
   dl->AddCircleFilled(c, r, lit ? toImColor(l.color) : IM_COL32(45, 40, 36, 255), 32);
   dl->AddCircle(c, r, IM_COL32(120, 120, 120, 255), 32, 1.5f * s);
   if (!l.caption.empty())
-    centredText(dl, uiFonts().text, 12 * s, ImVec2(c.x, c.y + r + 10 * s),
+    centredText(dl, uiFonts().text, std::max(12 * s, kSmallestCaption), ImVec2(c.x, c.y + r + 10 * s),
                 lit ? toImColor(l.color) : IM_COL32(110, 110, 110, 255), l.caption.c_str(), false);
 }
 
@@ -93,8 +98,15 @@ float needleAngle(const SceneObject& needle) {
 }
 
 UiRect canvasRect(const ScreenCanvas& canvas, const UiMetrics& m, const std::vector<UiRect>& controls) {
-  // Scaled with the screen, but never wider than the window.
-  const float s = std::min(m.scale, (m.width - 2 * m.margin) / std::max(1.0f, canvas.width));
+  // Scaled with the screen, but never wider than the window. A tall phone
+  // held upright (2:1 and taller) scales everything by its narrow width, yet
+  // has room to spare between the car and the controls: there the panel grows
+  // towards the width, up to kUprightScale, so that its figures stay readable.
+  // A 16:9 phone has no such room (the panel would cover the car).
+  const float fit = (m.width - 2 * m.margin) / std::max(1.0f, canvas.width);
+  const float tall = clamp((m.height / m.width - 1.8f) / 0.3f, 0.0f, 1.0f);
+  const float upright = std::max(m.scale, std::min(kUprightScale, fit));
+  const float s = std::min(fit, m.scale + (upright - m.scale) * tall);
   const UiRect r = anchoredRect(m, canvas.anchor, 0, 0, canvas.width * s, canvas.height * s);
   return clearOf(r, controls, m);
 }
