@@ -54,8 +54,9 @@ afterEach(async () => {
 // unevenly, and input tests need frames to see their events. The input
 // tests draw small and at low quality: SwiftShader renders on the CPU.
 const small = {width: 800, height: 480};
-async function openPage(query = '&quality=0', viewport = small, deviceScaleFactor = 1, prepare = async () => {}) {
-  const context = await newContext({viewport, deviceScaleFactor, hasTouch: true});
+async function openPage(query = '&quality=0', viewport = small, deviceScaleFactor = 1, prepare = async () => {},
+                        hasTouch = true) {
+  const context = await newContext({viewport, deviceScaleFactor, hasTouch});
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -69,7 +70,7 @@ async function openPage(query = '&quality=0', viewport = small, deviceScaleFacto
   });
   const touch = await context.newCDPSession(page);
   fingers.clear();  // none left down by a test that failed half-way
-  const session = {context, page, problems, outside, touch, query};
+  const session = {context, page, problems, outside, touch, query, hasTouch};
   await prepare(session);
   await load(session);
   return session;
@@ -82,13 +83,17 @@ async function load(session, query = session.query) {
   await session.page.goto(`${server.url}index.html?loop=timer${query}`, {waitUntil: 'domcontentloaded'});
   await session.page.waitForFunction(() => window.carmechTimes.started, null, {timeout: 120000});
   session.startedMs = Date.now() - loaded;
-  // The first tap starts the sound and uncovers the canvas.
-  await session.page.locator('#tap').tap();
+  // The first tap (or click) starts the sound and uncovers the canvas.
+  if (session.hasTouch)
+    await session.page.locator('#tap').tap();
+  else
+    await session.page.locator('#tap').click();
   await session.page.waitForSelector('#start', {state: 'hidden'});
   await afterFrames(session, 2);
-  // The keys help shows at the first start; a tap closes it.
-  if ((await state(session)).help) {
-    await tapAt(session, await onPage(session, {x: 10, y: 10}));
+  // The keys help shows at the first start where there is a keyboard; a key closes it.
+  session.helpAtStart = (await state(session)).help;
+  if (session.helpAtStart) {
+    await session.page.keyboard.press('h');
     await until(session, 'the help to close', async () => !(await state(session)).help);
   }
 }
@@ -227,6 +232,16 @@ test('without WebGL 2 the page says so and loads nothing more', async () => {
   assert.match(await page.textContent('#error'), /needs WebGL 2/);
   assert.deepEqual(requested, ['/index.html']);
   await context.close();
+});
+
+test('the keys help opens by itself at the first start with a mouse, not on a touch screen', async () => {
+  const touch = await openPage();
+  assert.equal(touch.helpAtStart, false, 'the keys help opened on a touch screen');
+  await touch.context.close();
+  const mouse = await openPage('&quality=0', small, 1, async () => {}, false);
+  assert.equal(mouse.helpAtStart, true, 'the keys help did not open with a mouse');
+  assert.deepEqual(mouse.problems, []);
+  await mouse.context.close();
 });
 
 test('a tap on Car 2 and then Play opens the level with car 2', async (t) => {
