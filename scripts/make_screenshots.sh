@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the README's pictures with the program itself under Xvfb: the menu,
 # the level with each car from its side view (where it opens), car 1 in each
-# body look (transparent from the chase view, none, opaque), and the showcase. Run from the
+# body look (transparent from the chase view, none, opaque), the showcase, and the level and the
+# showcase on a phone held upright. Run from the
 # repository's root after a desktop build:  scripts/make_screenshots.sh [PROGRAM]
 set -euo pipefail
 prog=${1:-build/carmech}
@@ -25,3 +26,15 @@ shot level-transparent --scene content/scenes/level.json --click Camera
 shot level-nobody --scene content/scenes/level.json --click "Body look"
 shot level-opaque --scene content/scenes/level.json --click "Body look" --click "Body look"
 shot showcase --showcase
+# A phone held upright: the level reached from the menu (so with its banner), and the showcase's pads.
+phone_shot() {  # name, then the program's arguments
+  local name=$1
+  shift
+  xvfb-run -a -s "-screen 0 1920x1920x24" "$prog" --settings "$tmp/settings.json" "$@" --quality 2 \
+    --window 390x844 --screenshot "docs/$name.png" --screenshot-frames 120 >"$tmp/$name.log" 2>&1 ||
+    { echo "failed: $name"; cat "$tmp/$name.log"; exit 1; }
+  echo "wrote docs/$name.png"
+}
+printf '[{"frame": 5, "key": "return"}, {"frame": 6, "keyup": "return"}]\n' >"$tmp/play.json"
+phone_shot level-portrait --events "$tmp/play.json"
+phone_shot showcase-portrait --showcase
