@@ -3,6 +3,7 @@
 #include <imgui/backends/imgui_impl_sdl.h>
 #include <imgui/imgui.h>
 
+#include <cfloat>
 #include <cstdio>
 
 #include "desktop/render/gl.h"
@@ -24,10 +25,14 @@ void updateAxes(Input& in) {
 
 // ImGui's own SDL backend polls the global mouse and ignores fingers; it
 // follows our pointer instead, which comes from the event stream in window
-// coordinates.
-void feedImGuiPointer(const PointerInput& pointers) {
+// coordinates. Under a full-screen advert its windows (the inspector) are
+// covered: they get no pointer, so a tap on the advert cannot reach them.
+void feedImGuiPointer(const PointerInput& pointers, bool covered) {
   ImGuiIO& io = ImGui::GetIO();
-  if (const Pointer* p = pointers.primary()) {
+  if (covered) {
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = false;
+  } else if (const Pointer* p = pointers.primary()) {
     io.MousePos = ImVec2(p->x, p->y);
     io.MouseDown[0] = p->down || p->pressed;
   } else {
@@ -116,7 +121,7 @@ bool FrontEnd::frame(float realSeconds) {
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(geometry_.width), static_cast<float>(geometry_.height));
-  feedImGuiPointer(pointers_);
+  feedImGuiPointer(pointers_, engine_.localAdverts().fullScreen() != nullptr);
   ImGui::NewFrame();
 
   // Controls act before the scene's frame, so this frame already sees a press.

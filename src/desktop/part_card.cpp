@@ -55,18 +55,18 @@ bool sceneHasParts(Engine& engine) {
 }  // namespace
 
 bool PartCardOverlay::covers(float x, float y) const {
-  for (const Rect& r : windows_)
-    if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) return true;
+  for (const ReportedRect& w : windows_)
+    if (w.rect.contains(x, y)) return true;
   return false;
 }
 
-void PartCardOverlay::keepWindowRect() {
+void PartCardOverlay::keepWindowRect(const std::string& label) {
   const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
-  windows_.push_back({p.x, p.y, p.x + s.x, p.y + s.y});
+  windows_.push_back({label, "window", UiRect{p.x, p.y, s.x, s.y}});
 }
 
 float PartCardOverlay::inspectorLeft(int width) const {
-  return windows_.empty() ? static_cast<float>(width) / 2 : windows_.front().x0;
+  return windows_.empty() ? static_cast<float>(width) / 2 : windows_.front().rect.x;
 }
 
 bool PartCardOverlay::pressed(Verdict v, const SDL_Event& e) {
@@ -161,9 +161,14 @@ void PartCardOverlay::draw(int width, int height, float top) {
   ImGui::SetNextWindowCollapsed(static_cast<float>(height) < kShortScreen, ImGuiCond_Once);
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
+  const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();
+  const bool folded = ImGui::IsWindowCollapsed();
   const PartCard* card = inspector_.card();
   if (!card) ImGui::TextDisabled("Tap a part to inspect it");
-  keepWindowRect();
+  keepWindowRect("Inspector");
+  if (!folded)
+    windows_.push_back({"Power path", "toggle", UiRect{boxMin.x, boxMin.y, boxMax.x - boxMin.x, boxMax.y - boxMin.y},
+                        inspector_.showPowerPath ? 1 : 0});
   const ImVec2 below(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
                      ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8);
   ImGui::End();
@@ -184,7 +189,7 @@ void PartCardOverlay::draw(int width, int height, float top) {
   // Finger-sized: the card's width and a third as tall again as a text button.
   if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight() * 1.3f)))
     open = false;
-  keepWindowRect();
+  keepWindowRect(card->title);
   ImGui::End();
   if (!open) inspector_.close();
 }

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/inspector/inspector.h"
 #include "engine/inspector/tap_gesture.h"
+#include "desktop/ui_layout.h"
 
 namespace cm::desktop {
 
@@ -37,6 +38,8 @@ class PartCardOverlay {
   float inspectorLeft(int width) const;
   // Whether (x, y) lies on one of the inspector's windows as last drawn.
   bool covers(float x, float y) const;
+  // The windows as last drawn ("window", by title) and the power path's "toggle", for the layout report.
+  const std::vector<ReportedRect>& reported() const { return windows_; }
   // The renderer's tint for a shape's object: the picked part outlined, the
   // parts on the power path lit while the toggle is on, else none.
   Color tintFor(const SceneObject& object) const;
@@ -52,11 +55,9 @@ class PartCardOverlay {
   bool pressed(TapGesture::Verdict v, const SDL_Event& e);
   std::optional<TapGesture::Tap> pendingTap_;
   std::unordered_set<const SceneObject*> lit_;
-  struct Rect {
-    float x0, y0, x1, y1;
-  };
-  std::vector<Rect> windows_;
-  void keepWindowRect();
+  // The windows as last drawn, the Inspector first, and its toggle.
+  std::vector<ReportedRect> windows_;
+  void keepWindowRect(const std::string& label);
 };
 
 }  // namespace cm::desktop

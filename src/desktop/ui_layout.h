@@ -29,6 +29,15 @@ struct UiRect {
   float bottom() const { return y + h; }
 };
 
+// Something drawn outside the overlay's own lists (the inspector's windows and
+// its toggle), for the layout report: `on` is a toggle's state, -1 for none.
+struct ReportedRect {
+  std::string label;
+  std::string kind;
+  UiRect rect;
+  int on = -1;
+};
+
 struct UiMetrics {
   float width = 0, height = 0;  // the window
   float scale = 1;              // the screen's shorter side / 720

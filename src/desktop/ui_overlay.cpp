@@ -126,7 +126,7 @@ float UiOverlay::topRightClearance(float left, float titleHeight) const {
   return y;
 }
 
-std::string UiOverlay::layoutJson() const {
+std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const {
   std::ostringstream out;
   out << "[";
   const char* sep = "\n";
@@ -147,6 +147,10 @@ std::string UiOverlay::layoutJson() const {
     out << ", \"angle\": " << d.angle << ", \"zeroAngle\": " << d.zeroAngle << ", \"reading\": " << d.reading;
   }
   for (const DrawnLabel& l : frame_.labels) entry(l.text, "label", l.rect);
+  for (const ReportedRect& r : others) {
+    entry(r.label, r.kind.c_str(), r.rect);
+    if (r.on >= 0) out << ", \"on\": " << (r.on ? "true" : "false");
+  }
   // The last object is still open.
   out << (std::string(sep) == "\n" ? "\n]\n" : "}\n]\n");
   return out.str();

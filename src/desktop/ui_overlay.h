@@ -54,9 +54,9 @@ class UiOverlay {
   // under it; only below the controls and banner when below the captions its
   // title bar (`titleHeight` tall) would land on a control.
   float topRightClearance(float left, float titleHeight) const;
-  // The last frame's controls, banner, dials and labels as a JSON array of
-  // {"label", "kind", "x", "y", "w", "h"} (window pixels).
-  std::string layoutJson() const;
+  // The last frame's controls, banner, dials and labels, then `others`, as a
+  // JSON array of {"label", "kind", "x", "y", "w", "h"} (window pixels).
+  std::string layoutJson(const std::vector<ReportedRect>& others = {}) const;
 
  private:
   std::vector<PlacedControl> layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const;

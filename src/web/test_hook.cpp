@@ -70,6 +70,6 @@ EMSCRIPTEN_KEEPALIVE const char* carmech_read(const char* object, const char* re
 // The last frame's controls: [{"label", "kind", "x", "y", "w", "h"}] in page pixels.
 EMSCRIPTEN_KEEPALIVE const char* carmech_controls() {
   cm::desktop::FrontEnd* frontEnd = cm::desktop::pageFrontEnd();
-  return frontEnd ? keep(frontEnd->overlay().layoutJson()) : "[]";
+  return frontEnd ? keep(frontEnd->overlay().layoutJson(frontEnd->cards().reported())) : "[]";
 }
 }

@@ -189,19 +189,27 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
 }  // namespace
 
 // The level's interstitial comes up within its first twelve seconds, covering
-// the controls; its close control takes it away and the controls are back.
+// the controls and the inspector: a tap on the advert where the inspector's
+// toggle lies underneath changes nothing, and the close control takes the
+// advert away and the controls are back.
 TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
   const Shot shown = run("advert", "level.json", 0, "", 720);
   ASSERT_TRUE(shown.ok());
   const Entry* close = shown.find("Close advert", "close");
   ASSERT_TRUE(close) << "no advert shown in the level's first 720 frames";
   EXPECT_GE(close->w, 48);
-  const Shot closed = run("closed", "level.json", 0,
-                          "{\"frame\": 715, \"click\": [" + std::to_string(close->cx()) + ", " +
-                              std::to_string(close->cy()) + "]}",
-                          720);
+  const Entry* toggle = shown.find("Power path", "toggle");
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(toggle->on, 0);
+  auto click = [](int frame, const Entry& e) {
+    return "{\"frame\": " + std::to_string(frame) + ", \"click\": [" + std::to_string(e.cx()) + ", " +
+           std::to_string(e.cy()) + "]}";
+  };
+  const Shot closed = run("closed", "level.json", 0, click(710, *toggle) + ", " + click(715, *close), 720);
   ASSERT_TRUE(closed.ok());
   EXPECT_FALSE(closed.find("Close advert", "close"));
+  ASSERT_TRUE(closed.find("Power path", "toggle"));
+  EXPECT_EQ(closed.find("Power path", "toggle")->on, 0) << "a tap on the advert reached the inspector";
   // Uncovered, the accelerator's pad shows the scene's colours again, not the advert's dark cover.
   const Entry* pedal = closed.find("Accelerator", "slider");
   ASSERT_TRUE(pedal);

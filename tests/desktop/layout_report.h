@@ -11,6 +11,7 @@ namespace cm::test {
 struct Entry {
   std::string label, kind;
   float x = 0, y = 0, w = 0, h = 0, angle = 0, zeroAngle = 0, reading = 0;
+  int on = -1;  // a toggle's state
   float cx() const { return x + w / 2; }
   float cy() const { return y + h / 2; }
 };
@@ -31,6 +32,8 @@ inline std::vector<Entry> readLayout(const std::string& path) {
     };
     num("x", e.x), num("y", e.y), num("w", e.w), num("h", e.h);
     num("angle", e.angle), num("zeroAngle", e.zeroAngle), num("reading", e.reading);
+    if (line.find("\"on\": true") != std::string::npos) e.on = 1;
+    if (line.find("\"on\": false") != std::string::npos) e.on = 0;
     out.push_back(e);
   }
   return out;
