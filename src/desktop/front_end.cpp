@@ -25,8 +25,9 @@ void updateAxes(Input& in) {
 
 // ImGui's own SDL backend polls the global mouse and ignores fingers; it
 // follows our pointer instead, which comes from the event stream in window
-// coordinates. Under a full-screen advert its windows (the inspector) are
-// covered: they get no pointer, so a tap on the advert cannot reach them.
+// coordinates. Under a full-screen advert or the keys help its windows (the
+// inspector) are covered: they get no pointer, so a tap on the cover cannot
+// reach them.
 void feedImGuiPointer(const PointerInput& pointers, bool covered) {
   ImGuiIO& io = ImGui::GetIO();
   if (covered) {
@@ -121,7 +122,7 @@ bool FrontEnd::frame(float realSeconds) {
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(geometry_.width), static_cast<float>(geometry_.height));
-  feedImGuiPointer(pointers_, engine_.localAdverts().fullScreen() != nullptr);
+  feedImGuiPointer(pointers_, engine_.localAdverts().fullScreen() != nullptr || overlay_->help().visible());
   ImGui::NewFrame();
 
   // Controls act before the scene's frame, so this frame already sees a press.

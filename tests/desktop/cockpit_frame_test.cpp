@@ -210,6 +210,12 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
   EXPECT_FALSE(closed.find("Close advert", "close"));
   ASSERT_TRUE(closed.find("Power path", "toggle"));
   EXPECT_EQ(closed.find("Power path", "toggle")->on, 0) << "a tap on the advert reached the inspector";
+  // The keys help covers it too: the tap that closes the help does only that.
+  const Shot helped =
+      run("help", "level.json", 0, R"({"frame": 10, "key": "f1"}, {"frame": 11, "keyup": "f1"}, )" + click(30, *toggle), 40);
+  ASSERT_TRUE(helped.ok());
+  ASSERT_TRUE(helped.find("Power path", "toggle"));
+  EXPECT_EQ(helped.find("Power path", "toggle")->on, 0) << "the tap closing the help reached the inspector";
   // Uncovered, the accelerator's pad shows the scene's colours again, not the advert's dark cover.
   const Entry* pedal = closed.find("Accelerator", "slider");
   ASSERT_TRUE(pedal);
