@@ -25,7 +25,7 @@ const char* keep(std::string text) {
 
 extern "C" {
 
-// {"scene", "time", "frames", "width", "height", "help", "advertClose",
+// {"scene", "time", "frames", "width", "height", "quality", "help", "advertClose",
 // "settings": {...}}: "help" while the keys help is shown, "advertClose" the
 // close control's [x, y, w, h] while a full-screen advert is; "{}" before the
 // simulator runs.
@@ -42,6 +42,7 @@ EMSCRIPTEN_KEEPALIVE const char* carmech_state() {
   state.set("frames", cm::Value::number(engine->time().frameCount));
   state.set("width", cm::Value::number(engine->screen().width));
   state.set("height", cm::Value::number(engine->screen().height));
+  state.set("quality", cm::Value::number(engine->screen().qualityLevel));
   cm::desktop::FrontEnd* frontEnd = cm::desktop::pageFrontEnd();
   state.set("help", cm::Value::boolean(frontEnd && frontEnd->overlay().lastFrame().helpShown));
   if (frontEnd && frontEnd->overlay().lastFrame().advertShown) {

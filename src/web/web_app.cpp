@@ -72,11 +72,10 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   page->frontEnd = std::make_unique<FrontEnd>(window, engine);
   // The page decides the canvas size, not the scene's resolution requests.
   page->frontEnd->keepWindowSize(true);
-  // A phone or tablet (a coarse pointer that cannot hover: a finger) has no
+  // A phone or tablet (the page finds its only pointer is a finger) has no
   // keys to learn: the keys help does not open by itself at the first start
   // there. F1 or H still opens it where a keyboard is attached.
-  const bool fingerOnly = EM_ASM_INT(return matchMedia("(hover: none) and (pointer: coarse)").matches ? 1 : 0);
-  page->frontEnd->overlay().help().openOnFirstStart(!fingerOnly);
+  page->frontEnd->overlay().help().openOnFirstStart(!EM_ASM_INT(return Module.carmechFingerOnly ? 1 : 0));
   page->last = SDL_GetPerformanceCounter();
   // Settings live in an IndexedDB-backed folder (storage.js): each save is written through.
   files::setAfterWrite([](const std::string&) { EM_ASM(Module.carmechPersist()); });

@@ -234,12 +234,14 @@ test('without WebGL 2 the page says so and loads nothing more', async () => {
   await context.close();
 });
 
-test('the keys help opens by itself at the first start with a mouse, not on a touch screen', async () => {
-  const touch = await openPage();
+test('a touch screen starts at quality 1 without the keys help, a mouse and keyboard at 2 with it', async () => {
+  const touch = await openPage('');
   assert.equal(touch.helpAtStart, false, 'the keys help opened on a touch screen');
+  assert.equal((await state(touch)).quality, 1);
   await touch.context.close();
-  const mouse = await openPage('&quality=0', small, 1, async () => {}, false);
+  const mouse = await openPage('', small, 1, async () => {}, false);
   assert.equal(mouse.helpAtStart, true, 'the keys help did not open with a mouse');
+  assert.equal((await state(mouse)).quality, 2);
   assert.deepEqual(mouse.problems, []);
   await mouse.context.close();
 });
