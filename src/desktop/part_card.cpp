@@ -11,7 +11,7 @@
 namespace cm::desktop {
 namespace {
 
-// Logical pixels: below this height the inspector opens folded.
+// Logical pixels: on a screen whose shorter side is below this (a phone) the inspector opens folded.
 constexpr float kShortScreen = 500;
 
 using Verdict = TapGesture::Verdict;
@@ -157,8 +157,10 @@ void PartCardOverlay::draw(int width, int height, float top) {
 
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
-  // On a short screen (a phone on its side) it opens folded, off the controls below it.
-  ImGui::SetNextWindowCollapsed(static_cast<float>(height) < kShortScreen, ImGuiCond_Once);
+  // On a phone, either way up, it opens folded: on its side it would reach the
+  // controls below it, upright it would cover the car between the top
+  // controls and the instruments.
+  ImGui::SetNextWindowCollapsed(static_cast<float>(std::min(width, height)) < kShortScreen, ImGuiCond_Once);
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();

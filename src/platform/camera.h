@@ -19,6 +19,11 @@ class Camera : public Component {
   int depth = 0;
   Color background{0.55f, 0.65f, 0.75f, 1};
   std::string viewName;  // what the front end calls this view ("Side", "Chase")
+  // On a screen held upright the picture's centre sits this fraction of the
+  // screen's height above its middle (see framedLift): a view whose subject
+  // would sit behind the controls and instruments of the lower half looks
+  // a little lower instead.
+  float uprightLift = 0;
 
   static void describe(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView);
@@ -27,6 +32,7 @@ class Camera : public Component {
     t.field("depth", &Camera::depth);
     t.field("viewName", &Camera::viewName);
     t.field("background", &Camera::background);
+    t.field("uprightLift", &Camera::uprightLift);
   }
 };
 
@@ -39,6 +45,16 @@ inline float framedFieldOfView(float verticalDegrees, float aspect) {
   if (aspect >= kNarrowest || aspect <= 0) return verticalDegrees;
   const float half = std::tan(verticalDegrees * kDeg2Rad * 0.5f) * kNarrowest / aspect;
   return std::min(2.0f * std::atan(half) / kDeg2Rad, 120.0f);
+}
+
+// How far up a camera's picture is moved on a screen of this aspect, in
+// normalised device coordinates (2 is the screen's height): none on a square
+// or wider screen, all of `uprightLift` from 9:16 and narrower, in between
+// in proportion. The renderer and picking both use it.
+inline float framedLift(float uprightLift, float aspect) {
+  constexpr float kSquare = 1.0f, kPhone = 9.0f / 16.0f;
+  const float t = std::clamp((kSquare - aspect) / (kSquare - kPhone), 0.0f, 1.0f);
+  return 2.0f * uprightLift * t;
 }
 
 }  // namespace cm

@@ -17,37 +17,46 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 struct Shot {
   std::vector<unsigned char> px;
-  bool ok() const { return px.size() == static_cast<size_t>(kWidth) * kHeight * 4; }
+  int width = kWidth, height = kHeight;
+  bool ok() const { return !px.empty(); }
   // Mean of one channel (0 red, 1 green, 2 blue) over a square around (x, y).
   float mean(int x, int y, int channel, int r = 6) const {
     float s = 0;
     for (int j = y - r; j <= y + r; ++j)
       for (int i = x - r; i <= x + r; ++i)
-        s += px[(static_cast<size_t>(j) * kWidth + i) * 4 + channel] / 255.0f;
+        s += px[(static_cast<size_t>(j) * width + i) * 4 + channel] / 255.0f;
     return s / static_cast<float>((2 * r + 1) * (2 * r + 1));
   }
 };
 
-Shot render(const std::string& extra) {
+// A box part (`size` metres, grey unless `color` says) 5 m in front of the
+// camera, in a window of width × height; `camera` adds fields to the camera.
+Shot render(const std::string& extra, int width = kWidth, int height = kHeight, const std::string& size = "1.5",
+            const std::string& camera = "", const std::string& color = "0.5, 0.5, 0.5") {
   const auto dir = std::filesystem::temp_directory_path() /
-                   ("carmech_inspector_" + std::to_string(::getpid()) + (extra.empty() ? "_plain" : "_pick"));
+                   ("carmech_inspector_" + std::to_string(::getpid()) + (extra.empty() ? "_plain" : "_pick") +
+                    std::to_string(width));
   std::filesystem::create_directories(dir);
-  // A grey box part 5 m in front of the camera, filling the screen's middle.
   std::ofstream(dir / "scene.json") << R"({"objects": [
-    {"name": "camera", "position": [0, 0, -5], "components": [{"type": "Camera", "fieldOfView": 50}]},
-    {"name": "widget", "components": [{"type": "Shape", "mesh": "Box", "size": [1.5, 1.5, 1.5],
-      "color": [0.5, 0.5, 0.5]}, {"type": "PartInfo", "title": "Widget",
+    {"name": "camera", "position": [0, 0, -5], "components": [{"type": "Camera", "fieldOfView": 50)"
+                                    << camera << R"(}]},
+    {"name": "widget", "components": [{"type": "Shape", "mesh": "Box", "size": [)"
+                                    << size << ", " << size << ", " << size << R"(],
+      "color": [)" << color << R"(]}, {"type": "PartInfo", "title": "Widget",
       "explanation": "A grey box that stands for a part of the car."}]}]})";
   const std::string png = (dir / "shot.png").string();
-  const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
-                          " --scene " + (dir / "scene.json").string() + " " + extra + " --screenshot " + png +
-                          " --screenshot-frames 8 --settings " + (dir / "settings.json").string() + " > " +
-                          (dir / "log.txt").string() + " 2>&1";
+  const std::string window = std::to_string(width) + "x" + std::to_string(height);
+  const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x1280x24' " + CARMECH_PROGRAM +
+                          " --scene " + (dir / "scene.json").string() + " --window " + window + " " + extra +
+                          " --screenshot " + png + " --screenshot-frames 8 --settings " +
+                          (dir / "settings.json").string() + " > " + (dir / "log.txt").string() + " 2>&1";
   Shot s;
+  s.width = width;
+  s.height = height;
   if (std::system(cmd.c_str()) == 0) {
     int w = 0, h = 0, n = 0;
     if (unsigned char* data = stbi_load(png.c_str(), &w, &h, &n, 4)) {
-      if (w == kWidth && h == kHeight) s.px.assign(data, data + static_cast<size_t>(w) * h * 4);
+      if (w == width && h == height) s.px.assign(data, data + static_cast<size_t>(w) * h * 4);
       stbi_image_free(data);
     }
   }
@@ -67,6 +76,24 @@ TEST(InspectorFrame, TappedPartIsTintedAndItsCardOpens) {
   for (int c = 0; c < 3; ++c)
     changed += std::abs(picked.mean(1010, 130, c, 20) - plain.mean(1010, 130, c, 20));
   EXPECT_GT(changed, 0.1f) << "no card drawn";
+}
+
+// On a screen held upright a camera's uprightLift moves its picture up: a
+// small part straight ahead is drawn a tenth of the height above the middle,
+// and a tap there (not in the middle) picks it. Drawing and picking must agree.
+TEST(InspectorFrame, AnUprightScreensLiftMovesThePictureAndTheTapTogether) {
+  constexpr int kW = 400, kH = 800;
+  const std::string lift = ", \"uprightLift\": 0.1";
+  const Shot plain = render("", kW, kH, "0.4", lift, "0.8, 0.1, 0.1");
+  const Shot picked = render("--pick 200,320", kW, kH, "0.4", lift, "0.8, 0.1, 0.1");
+  ASSERT_TRUE(plain.ok() && picked.ok()) << "no 400x800 screenshots";
+  // The red box is drawn at 320 (80 px up), with the bluish sky in the middle.
+  auto blueness = [&](int y) { return plain.mean(200, y, 2) - plain.mean(200, y, 0); };
+  EXPECT_LT(blueness(320), -0.2f) << "no part drawn 80 px above the middle";
+  EXPECT_GT(blueness(400), 0.05f) << "the part is drawn in the middle: the picture is not lifted";
+  const float before = plain.mean(200, 320, 2) - plain.mean(200, 320, 0);
+  const float after = picked.mean(200, 320, 2) - picked.mean(200, 320, 0);
+  EXPECT_GT(after - before, 0.05f) << "the tap on the drawn part did not pick it";
 }
 
 }  // namespace

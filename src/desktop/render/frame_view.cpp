@@ -43,8 +43,12 @@ FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(co
   f.cameraRotation = cam ? cam->node().rotation() : Quat::lookRotation(Vec3{0, -3, 8});
   f.nearClip = cam ? cam->nearClip : 0.05f;
   f.farClip = cam ? cam->farClip : 500.0f;
-  f.viewProj = perspective(framedFieldOfView(cam ? cam->fieldOfView : 60.0f, aspect), aspect, f.nearClip, f.farClip) *
-               viewFrom(f.cameraPosition, f.cameraRotation);
+  Mat4 projection = perspective(framedFieldOfView(cam ? cam->fieldOfView : 60.0f, aspect), aspect, f.nearClip,
+                                f.farClip);
+  // The lift moves the picture up: clip y gains lift × clip w (row 1 += lift × row 3).
+  const float lift = framedLift(cam ? cam->uprightLift : 0.0f, aspect);
+  for (int c = 0; c < 4; ++c) projection.m[c * 4 + 1] += lift * projection.m[c * 4 + 3];
+  f.viewProj = projection * viewFrom(f.cameraPosition, f.cameraRotation);
   f.light = lightingFor(cam ? cam->background : Color{0.55f, 0.65f, 0.75f, 1}, f.farClip);
 
   const Vec3 forward = f.cameraRotation * Vec3::forward();

@@ -111,6 +111,7 @@ View viewOf(const Scene& scene) {
     v.position = cam->node().position();
     v.rotation = cam->node().rotation();
     v.fieldOfView = cam->fieldOfView;
+    v.uprightLift = cam->uprightLift;
   }
   return v;
 }
@@ -118,7 +119,7 @@ View viewOf(const Scene& scene) {
 Ray screenRay(const View& view, float x, float y, int width, int height) {
   const float w = static_cast<float>(std::max(1, width)), h = static_cast<float>(std::max(1, height));
   const float halfHeight = std::tan(framedFieldOfView(view.fieldOfView, w / h) * kDeg2Rad * 0.5f);
-  const float ndcX = 2 * x / w - 1, ndcY = 1 - 2 * y / h;
+  const float ndcX = 2 * x / w - 1, ndcY = 1 - 2 * y / h - framedLift(view.uprightLift, w / h);
   const Vec3 local{ndcX * halfHeight * (w / h), ndcY * halfHeight, 1};
   return Ray{view.position, (view.rotation * local).normalized()};
 }

@@ -25,6 +25,7 @@ struct View {
   Vec3 position{0, 3, -8};
   Quat rotation = Quat::lookRotation(Vec3{0, -3, 8});
   float fieldOfView = 60;  // vertical, degrees
+  float uprightLift = 0;   // Camera::uprightLift
 };
 const Camera* activeCamera(const Scene& scene);
 View viewOf(const Scene& scene);
