@@ -114,11 +114,13 @@ std::vector<UiRect> anchoredRects(const UiMetrics& m, const std::vector<const Co
 std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<FlowItem>& items, float height) {
   // Rows are filled in order; a group that still fits goes on the row whole,
   // one that does not starts the next row, and only a group wider than the
-  // screen breaks inside. The rows then read from the top down, the last one
-  // on the bottom margin.
+  // screen breaks inside. The rest of a broken group keeps its row to itself
+  // (Play does not stand beside the last quality as if it were one). The rows
+  // then read from the top down, the last one on the bottom margin.
   const float usable = m.width - 2 * m.margin;
   std::vector<std::pair<size_t, size_t>> rows;  // [first, last]
   float rowWidth = 0;
+  bool rowEndsABrokenGroup = false;
   for (size_t i = 0; i < items.size(); ++i) {
     const bool groupStarts = i == 0 || items[i].group != items[i - 1].group;
     float groupWidth = items[i].width;
@@ -126,9 +128,10 @@ std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<FlowItem>& ite
       groupWidth += m.gap + items[k].width;
     const bool fits = rowWidth + m.gap + (groupStarts ? groupWidth : items[i].width) <= usable;
     const bool breaksGroup = !groupStarts && rowWidth + m.gap + items[i].width > usable;
-    if (rows.empty() || (groupStarts && !fits && rowWidth > 0) || breaksGroup) {
+    if (rows.empty() || (groupStarts && (!fits || rowEndsABrokenGroup) && rowWidth > 0) || breaksGroup) {
       rows.push_back({i, i});
       rowWidth = items[i].width;
+      rowEndsABrokenGroup = breaksGroup;
     } else {
       rows.back().second = i;
       rowWidth += m.gap + items[i].width;
