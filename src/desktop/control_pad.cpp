@@ -46,7 +46,7 @@ std::vector<std::string> keysOf(const ControlLayout& l) {
 }
 
 std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& controls, const UiMetrics& m,
-                                          const std::string& viewName) {
+                                          const std::string& viewName, int qualityLevel) {
   std::vector<PlacedControl> placed;
   std::vector<size_t> flowing, anchored;
   std::vector<FlowItem> flow;
@@ -54,6 +54,7 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
   for (const SceneControl& c : controls) {
     PlacedControl p{c, c.label, {}};
     if (c.showsView && !viewName.empty()) p.caption += ": " + viewName;
+    if (const Button* b = c.button(); b && b->litAtQuality >= 0) p.lit = b->litAtQuality == qualityLevel;
     if (c.layout->anchor == UiAnchor::Auto) {
       const float text = textSize(uiFonts().text, UiFonts::kTextSize * m.textScale, p.caption.c_str()).x;
       // Wide enough for the caption, at least one cell; its `row` names its group.
@@ -173,10 +174,14 @@ void ControlPad::draw(const std::vector<PlacedControl>& placed, const UiMetrics&
   for (const PlacedControl& pc : placed) {
     const UiRect& r = pc.rect;
     const ImVec2 a(r.x, r.y), b(r.right(), r.bottom());
-    const bool down = held(pc.control.component);
-    dl->AddRectFilled(a, b, down ? IM_COL32(70, 110, 160, 225) : IM_COL32(22, 26, 32, 190), rounding);
-    dl->AddRect(a, b, down ? IM_COL32(170, 210, 255, 255) : IM_COL32(150, 160, 175, 200), rounding, 0,
-                2 * m.scale);
+    const bool down = held(pc.control.component), lit = pc.lit == 1;
+    dl->AddRectFilled(a, b,
+                      down  ? IM_COL32(70, 110, 160, 225)
+                      : lit ? IM_COL32(38, 64, 100, 215)
+                            : IM_COL32(22, 26, 32, 190),
+                      rounding);
+    dl->AddRect(a, b, down || lit ? IM_COL32(170, 210, 255, 255) : IM_COL32(150, 160, 175, 200), rounding, 0,
+                (lit ? 3 : 2) * m.scale);
     float textY = r.y + r.h / 2;
     ImDrawList* captionList = dl;
     if (const Slider* s = pc.control.slider()) {

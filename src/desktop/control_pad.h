@@ -23,11 +23,13 @@ struct PlacedControl {
   SceneControl control;
   std::string caption;  // what the pad shows: the label, and the view for a camera button
   UiRect rect;
+  int lit = -1;  // a button that shows a state: 1 lit, 0 dark; -1 for the others
 };
 
-// Lays the controls out: anchored ones where their layout says, the rest in rows along the bottom.
+// Lays the controls out: anchored ones where their layout says, the rest in rows along the bottom;
+// a button lit at a quality level is lit at `qualityLevel`.
 std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& controls, const UiMetrics& m,
-                                          const std::string& viewName);
+                                          const std::string& viewName, int qualityLevel = -1);
 
 class ControlPad {
  public:

@@ -26,7 +26,7 @@ std::vector<UiRect> rectsOf(const std::vector<PlacedControl>& placed) {
 
 std::vector<PlacedControl> UiOverlay::layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const {
   const Camera* cam = drawnCamera(engine.scene());
-  return layOutControls(ui.controls, m, cam ? cam->viewName : std::string());
+  return layOutControls(ui.controls, m, cam ? cam->viewName : std::string(), engine.screen().qualityLevel);
 }
 
 void UiOverlay::handleInput(Engine& engine, PointerInput& pointers, const WindowGeometry& window) {
@@ -137,7 +137,10 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
         << ", \"y\": " << r.y << ", \"w\": " << r.w << ", \"h\": " << r.h;
     sep = "},\n";
   };
-  for (const PlacedControl& p : frame_.controls) entry(p.control.label, toString(p.control.kind), p.rect);
+  for (const PlacedControl& p : frame_.controls) {
+    entry(p.control.label, toString(p.control.kind), p.rect);
+    if (p.lit >= 0) out << ", \"on\": " << (p.lit ? "true" : "false");
+  }
   if (frame_.advertShown) entry("Close advert", "close", frame_.advertClose);
   if (frame_.banner.h > 0) entry("banner", "banner", frame_.banner);
   // The instruments too, for tests that read the picture: each dial with the

@@ -93,6 +93,7 @@ void Button::describe(TypeBuilder<Button>& t) {
   t.field("intArgument", &Button::intArgument);
   t.field("hasIntArgument", &Button::hasIntArgument);
   t.field("showsView", &Button::showsView);
+  t.field("litAtQuality", &Button::litAtQuality);
   t.field("layout", &Button::layout);
   t.op("press", &Button::press);
 }

@@ -104,6 +104,9 @@ class Button : public Component {
   bool hasIntArgument = false;
   // Shows the view of the camera being drawn after the label ("Camera: Side").
   bool showsView = false;
+  // Drawn lit while the engine's graphics quality level is this one (-1:
+  // never), so a menu's quality buttons show the level in use.
+  int litAtQuality = -1;
   ControlLayout layout;
   void press();
   static void describe(TypeBuilder<Button>& t);

@@ -166,7 +166,19 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
   const Shot probe = run("probe", "menu.json", 0, "", 10);
   ASSERT_TRUE(probe.ok());
   const Entry* low = probe.find("Quality low", "button");
-  ASSERT_TRUE(low);
+  const Entry* high = probe.find("Quality high", "button");
+  ASSERT_TRUE(low && high);
+  // The level in use (the run starts at 0) is the lit one, and follows a click once applied.
+  EXPECT_EQ(low->on, 1);
+  EXPECT_EQ(high->on, 0);
+  const Shot raised = run("raised", "menu.json", 0,
+                          "{\"frame\": 5, \"click\": [" + std::to_string(high->cx()) + ", " +
+                              std::to_string(high->cy()) + "]}",
+                          120);
+  ASSERT_TRUE(raised.ok());
+  ASSERT_TRUE(raised.find("Quality low", "button") && raised.find("Quality high", "button"));
+  EXPECT_EQ(raised.find("Quality low", "button")->on, 0);
+  EXPECT_EQ(raised.find("Quality high", "button")->on, 1);
   const std::string clickLow =
       "{\"frame\": 5, \"click\": [" + std::to_string(low->cx()) + ", " + std::to_string(low->cy()) + "]}";
   const Shot changed = run("changed", "menu.json", 0, clickLow, 120);
