@@ -120,7 +120,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
         }
         std::string error;
         if (!opt.uiLayoutPath.empty() &&
-            !files::writeAtomic(opt.uiLayoutPath, frontEnd.overlay().layoutJson(frontEnd.cards().reported()), error)) {
+            !files::writeAtomic(opt.uiLayoutPath, frontEnd.overlay().layoutJson(frontEnd.cards().reported()),
+                                error)) {
           std::fprintf(stderr, "carmech: %s\n", error.c_str());
           code = 1;
         }

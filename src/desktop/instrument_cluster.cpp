@@ -32,6 +32,7 @@ std::string number(float v) {
 
 void drawDial(ImDrawList* dl, ImDrawList* live, const Dial& d, ImVec2 c, float s, DrawnDial& out) {
   const float r = d.radius * s;
+  const float caption = std::max(14 * s, kSmallestCaption);
   ImFont* font = uiFonts().text;
   ImFont* bold = uiFonts().bold;
   dl->AddCircleFilled(c, r, IM_COL32(16, 18, 22, 245), 64);
@@ -54,7 +55,7 @@ void drawDial(ImDrawList* dl, ImDrawList* live, const Dial& d, ImVec2 c, float s
     }
   }
   if (!d.caption.empty())
-    centredText(dl, font, std::max(14 * s, kSmallestCaption), ImVec2(c.x, c.y - r * 0.3f), IM_COL32(160, 168, 180, 255),
+    centredText(dl, font, caption, ImVec2(c.x, c.y - r * 0.3f), IM_COL32(160, 168, 180, 255),
                 d.caption.c_str(), false);
 
   out.angle = d.needle ? needleAngle(*d.needle) : 0;
@@ -64,7 +65,7 @@ void drawDial(ImDrawList* dl, ImDrawList* live, const Dial& d, ImVec2 c, float s
   std::snprintf(figure, sizeof figure, "%.0f", out.reading);
   centredText(live, bold, 30 * s, ImVec2(c.x, c.y + r * 0.55f), IM_COL32(255, 255, 255, 255), figure, false);
   if (!d.unit.empty())
-    centredText(dl, font, std::max(14 * s, kSmallestCaption), ImVec2(c.x, c.y + r * 0.83f), IM_COL32(160, 168, 180, 255), d.unit.c_str(),
+    centredText(dl, font, caption, ImVec2(c.x, c.y + r * 0.83f), IM_COL32(160, 168, 180, 255), d.unit.c_str(),
                 false);
 
   const ImVec2 dir = dirOf(d.zeroAngle + out.angle);

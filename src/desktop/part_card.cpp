@@ -169,7 +169,8 @@ void PartCardOverlay::draw(int width, int height, float top) {
   if (!card) ImGui::TextDisabled("Tap a part to inspect it");
   keepWindowRect("Inspector");
   if (!folded)
-    windows_.push_back({"Power path", "toggle", UiRect{boxMin.x, boxMin.y, boxMax.x - boxMin.x, boxMax.y - boxMin.y},
+    windows_.push_back({"Power path", "toggle",
+                        UiRect{boxMin.x, boxMin.y, boxMax.x - boxMin.x, boxMax.y - boxMin.y},
                         inspector_.showPowerPath ? 1 : 0});
   const ImVec2 below(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
                      ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8);

@@ -11,10 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "desktop/ui_layout.h"
 #include "engine/engine.h"
 #include "engine/inspector/inspector.h"
 #include "engine/inspector/tap_gesture.h"
-#include "desktop/ui_layout.h"
 
 namespace cm::desktop {
 

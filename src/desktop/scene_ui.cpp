@@ -42,8 +42,8 @@ SceneUi SceneUi::of(Scene& scene) {
   // twice a frame over every component of the scene.
   static const TypeRegistry& types = TypeRegistry::instance();
   static const TypeInfo *button = types.find("Button"), *hold = types.find("HoldControl"),
-                        *slider = types.find("Slider"), *key = types.find("KeyControl"), *text = types.find("Text"),
-                        *dial = types.find("Dial"), *lamp = types.find("Lamp"),
+                        *slider = types.find("Slider"), *key = types.find("KeyControl"),
+                        *text = types.find("Text"), *dial = types.find("Dial"), *lamp = types.find("Lamp"),
                         *screenCanvas = types.find("ScreenCanvas");
   SceneUi ui;
   std::map<ScreenCanvas*, size_t> canvasIndex;

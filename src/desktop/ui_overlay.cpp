@@ -130,17 +130,17 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
   std::ostringstream out;
   out << "[";
   const char* sep = "\n";
-  auto entry = [&](const std::string& label, const char* kind, const UiRect& r) {
+  // `on` (1 or 0) is the state of something that shows one; -1 writes none.
+  auto entry = [&](const std::string& label, const char* kind, const UiRect& r, int on = -1) {
     std::string quoted = writeJson(Value::string(label));
     while (!quoted.empty() && quoted.back() == '\n') quoted.pop_back();
     out << sep << "  {\"label\": " << quoted << ", \"kind\": \"" << kind << "\", \"x\": " << r.x
         << ", \"y\": " << r.y << ", \"w\": " << r.w << ", \"h\": " << r.h;
+    if (on >= 0) out << ", \"on\": " << (on ? "true" : "false");
     sep = "},\n";
   };
-  for (const PlacedControl& p : frame_.controls) {
-    entry(p.control.label, toString(p.control.kind), p.rect);
-    if (p.lit >= 0) out << ", \"on\": " << (p.lit ? "true" : "false");
-  }
+  for (const PlacedControl& p : frame_.controls)
+    entry(p.control.label, toString(p.control.kind), p.rect, p.lit);
   if (frame_.advertShown) entry("Close advert", "close", frame_.advertClose);
   if (frame_.banner.h > 0) entry("banner", "banner", frame_.banner);
   // The instruments too, for tests that read the picture: each dial with the
@@ -150,10 +150,7 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
     out << ", \"angle\": " << d.angle << ", \"zeroAngle\": " << d.zeroAngle << ", \"reading\": " << d.reading;
   }
   for (const DrawnLabel& l : frame_.labels) entry(l.text, "label", l.rect);
-  for (const ReportedRect& r : others) {
-    entry(r.label, r.kind.c_str(), r.rect);
-    if (r.on >= 0) out << ", \"on\": " << (r.on ? "true" : "false");
-  }
+  for (const ReportedRect& r : others) entry(r.label, r.kind.c_str(), r.rect, r.on);
   // The last object is still open.
   out << (std::string(sep) == "\n" ? "\n]\n" : "}\n]\n");
   return out.str();

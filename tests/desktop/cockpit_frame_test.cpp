@@ -65,6 +65,22 @@ Shot run(const std::string& name, const std::string& scene, int selectedCar, con
   return r;
 }
 
+// --events entries on an entry's centre: a mouse click, and a finger's tap
+// (down, then up two frames later).
+std::string centreOf(const Entry& e) {
+  return "[" + std::to_string(e.cx()) + ", " + std::to_string(e.cy()) + "]";
+}
+std::string clickOn(int frame, const Entry& e) {
+  return "{\"frame\": " + std::to_string(frame) + ", \"click\": " + centreOf(e) + "}";
+}
+std::string tapOn(int frame, int finger, const Entry& e) {
+  auto event = [&](int at, const char* what) {
+    return "{\"frame\": " + std::to_string(at) + ", \"finger\": " + std::to_string(finger) + ", \"" + what +
+           "\": " + centreOf(e) + "}";
+  };
+  return event(frame, "down") + ", " + event(frame + 2, "up");
+}
+
 // The direction of the needle drawn on a dial, degrees clockwise from twelve
 // o'clock: the mean of the needle-coloured pixels between a third and four
 // fifths of the radius.
@@ -171,16 +187,12 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
   // The level in use (the run starts at 0) is the lit one, and follows a click once applied.
   EXPECT_EQ(low->on, 1);
   EXPECT_EQ(high->on, 0);
-  const Shot raised = run("raised", "menu.json", 0,
-                          "{\"frame\": 5, \"click\": [" + std::to_string(high->cx()) + ", " +
-                              std::to_string(high->cy()) + "]}",
-                          120);
+  const Shot raised = run("raised", "menu.json", 0, clickOn(5, *high), 120);
   ASSERT_TRUE(raised.ok());
   ASSERT_TRUE(raised.find("Quality low", "button") && raised.find("Quality high", "button"));
   EXPECT_EQ(raised.find("Quality low", "button")->on, 0);
   EXPECT_EQ(raised.find("Quality high", "button")->on, 1);
-  const std::string clickLow =
-      "{\"frame\": 5, \"click\": [" + std::to_string(low->cx()) + ", " + std::to_string(low->cy()) + "]}";
+  const std::string clickLow = clickOn(5, *low);
   const Shot changed = run("changed", "menu.json", 0, clickLow, 120);
   ASSERT_TRUE(changed.ok());
   const Entry* car2 = changed.find("Car 2", "button");
@@ -189,10 +201,7 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
   EXPECT_GT(car2->cy(), changed.height * 0.8f);
   EXPECT_LT(car2->y + car2->h, changed.height);
   // ...and a click where the layout put Car 2 reaches Car 2, which stores the choice.
-  const Shot clicked = run("clicked", "menu.json", 0,
-                           clickLow + ", {\"frame\": 100, \"click\": [" + std::to_string(car2->cx()) + ", " +
-                               std::to_string(car2->cy()) + "]}",
-                           120);
+  const Shot clicked = run("clicked", "menu.json", 0, clickLow + ", " + clickOn(100, *car2), 120);
   ASSERT_TRUE(clicked.ok());
   EXPECT_NE(clicked.settings.find("\"selectedcar\": 1"), std::string::npos) << clicked.settings;
   EXPECT_EQ(changed.settings.find("\"selectedcar\": 1"), std::string::npos);
@@ -213,18 +222,16 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
   const Entry* toggle = shown.find("Power path", "toggle");
   ASSERT_TRUE(toggle);
   EXPECT_EQ(toggle->on, 0);
-  auto click = [](int frame, const Entry& e) {
-    return "{\"frame\": " + std::to_string(frame) + ", \"click\": [" + std::to_string(e.cx()) + ", " +
-           std::to_string(e.cy()) + "]}";
-  };
-  const Shot closed = run("closed", "level.json", 0, click(710, *toggle) + ", " + click(715, *close), 720);
+  const Shot closed =
+      run("closed", "level.json", 0, clickOn(710, *toggle) + ", " + clickOn(715, *close), 720);
   ASSERT_TRUE(closed.ok());
   EXPECT_FALSE(closed.find("Close advert", "close"));
   ASSERT_TRUE(closed.find("Power path", "toggle"));
   EXPECT_EQ(closed.find("Power path", "toggle")->on, 0) << "a tap on the advert reached the inspector";
   // The keys help covers it too: the tap that closes the help does only that.
   const Shot helped =
-      run("help", "level.json", 0, R"({"frame": 10, "key": "f1"}, {"frame": 11, "keyup": "f1"}, )" + click(30, *toggle), 40);
+      run("help", "level.json", 0,
+          R"({"frame": 10, "key": "f1"}, {"frame": 11, "keyup": "f1"}, )" + clickOn(30, *toggle), 40);
   ASSERT_TRUE(helped.ok());
   ASSERT_TRUE(helped.find("Power path", "toggle"));
   EXPECT_EQ(helped.find("Power path", "toggle")->on, 0) << "the tap closing the help reached the inspector";
@@ -246,15 +253,9 @@ TEST(CockpitFrame, FingersOnTheShowcasePadsWorkItsKeys) {
   const Entry* faster = probe.find("Faster", "key");
   const Entry* help = probe.find("Help", "key");
   ASSERT_TRUE(faster && help);
-  auto tap = [](int frame, int finger, const Entry& pad) {
-    const std::string at = "[" + std::to_string(pad.cx()) + ", " + std::to_string(pad.cy()) + "]";
-    const std::string f = std::to_string(finger);
-    return "{\"frame\": " + std::to_string(frame) + ", \"finger\": " + f + ", \"down\": " + at + "}, " +
-           "{\"frame\": " + std::to_string(frame + 2) + ", \"finger\": " + f + ", \"up\": " + at + "}";
-  };
   const Shot tapped =
-      run("showcase_taps", "showcase.json", 0, tap(10, 1, *faster) + ", " + tap(20, 2, *faster) + ", " +
-                                                   tap(30, 3, *help), 40);
+      run("showcase_taps", "showcase.json", 0,
+          tapOn(10, 1, *faster) + ", " + tapOn(20, 2, *faster) + ", " + tapOn(30, 3, *help), 40);
   ASSERT_TRUE(tapped.ok());
   EXPECT_TRUE(tapped.find("Time scale: 1.4", "label"));
   bool helpShown = false;

@@ -32,7 +32,8 @@ TEST(FlowRow, GroupsKeepToARowWhereTheyFitAndRowsReadFromTheTop) {
       {1280, {0, 0, 0, 0, 0, 0, 0}},  // all on one row
       {620, {0, 0, 0, 0, 0, 0, 1}},   // Play would overflow: a row of its own
       {390, {0, 0, 0, 1, 1, 1, 2}},   // a phone in portrait: each group on its row
-      {300, {0, 0, 0, 1, 1, 2, 3}},   // the qualities alone are too wide: they break inside, Play keeps its own row
+      {300,
+       {0, 0, 0, 1, 1, 2, 3}},  // the qualities alone are too wide: they break inside, Play keeps its own row
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);

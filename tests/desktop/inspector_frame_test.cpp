@@ -31,11 +31,12 @@ struct Shot {
 
 // A box part (`size` metres, grey unless `color` says) 5 m in front of the
 // camera, in a window of width × height; `camera` adds fields to the camera.
-Shot render(const std::string& extra, int width = kWidth, int height = kHeight, const std::string& size = "1.5",
-            const std::string& camera = "", const std::string& color = "0.5, 0.5, 0.5") {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("carmech_inspector_" + std::to_string(::getpid()) + (extra.empty() ? "_plain" : "_pick") +
-                    std::to_string(width));
+Shot render(const std::string& extra, int width = kWidth, int height = kHeight,
+            const std::string& size = "1.5", const std::string& camera = "",
+            const std::string& color = "0.5, 0.5, 0.5") {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("carmech_inspector_" + std::to_string(::getpid()) +
+                                                (extra.empty() ? "_plain" : "_pick") + std::to_string(width));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "scene.json") << R"({"objects": [
     {"name": "camera", "position": [0, 0, -5], "components": [{"type": "Camera", "fieldOfView": 50)"

@@ -131,9 +131,9 @@ TEST(ShowcaseScene, PadsOnTheScreenWorkEveryKeyOfTheControllerAndTheCars) {
   std::map<std::string, KeyControl*> pads;  // by key
   for (const auto& o : s.h.engine.scene().objects())
     if (auto* k = o->findComponent<KeyControl>()) pads[k->key] = k;
-  for (const std::string& key : {s.gc->ShowHideHelp, s.gc->SetNextCar, s.gc->SetNextView, s.gc->PlusTimeScale,
-                                 s.gc->MinusTimeScale, std::string("w"), std::string("s"), std::string("a"),
-                                 std::string("d"), std::string("space")})
+  for (const std::string& key :
+       {s.gc->ShowHideHelp, s.gc->SetNextCar, s.gc->SetNextView, s.gc->PlusTimeScale, s.gc->MinusTimeScale,
+        std::string("w"), std::string("s"), std::string("a"), std::string("d"), std::string("space")})
     EXPECT_TRUE(pads.count(key)) << "no pad works '" << key << "'";
   ASSERT_TRUE(pads.count("c") && pads.count("keypad +") && pads.count("f1"));
   auto tap = [&](const char* key) {

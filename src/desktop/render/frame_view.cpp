@@ -43,8 +43,8 @@ FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(co
   f.cameraRotation = cam ? cam->node().rotation() : Quat::lookRotation(Vec3{0, -3, 8});
   f.nearClip = cam ? cam->nearClip : 0.05f;
   f.farClip = cam ? cam->farClip : 500.0f;
-  Mat4 projection = perspective(framedFieldOfView(cam ? cam->fieldOfView : 60.0f, aspect), aspect, f.nearClip,
-                                f.farClip);
+  Mat4 projection =
+      perspective(framedFieldOfView(cam ? cam->fieldOfView : 60.0f, aspect), aspect, f.nearClip, f.farClip);
   // The lift moves the picture up: clip y gains lift × clip w (row 1 += lift × row 3).
   const float lift = framedLift(cam ? cam->uprightLift : 0.0f, aspect);
   for (int c = 0; c < 4; ++c) projection.m[c * 4 + 1] += lift * projection.m[c * 4 + 3];
