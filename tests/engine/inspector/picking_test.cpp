@@ -7,6 +7,7 @@
 
 #include "engine/inspector/inspector.h"
 #include "engine/program.h"
+#include "platform/part_info.h"
 #include "support/car1_drive.h"
 #include "support/car2_template.h"
 #include "support/screen_projection.h"
@@ -111,6 +112,44 @@ TEST(Picking, TransparentBodyIsLookedThroughAndOpaqueBodyHides) {
   car.run(0.1f);
   ASSERT_TRUE(engine.find("bodyop")->activeInHierarchy());
   EXPECT_FALSE(inspector.tap(p.x, p.y, kWidth, kHeight));
+}
+
+// With several cameras about, a tap looks through the one the scene is drawn
+// from: the active, enabled camera of highest depth, wherever it is listed.
+// Each camera looks straight at a part of its own, so the tap on the
+// screen's centre names the camera it went through.
+TEST(Picking, ATapLooksThroughTheActiveEnabledCameraOfHighestDepth) {
+  test::Headless h;
+  struct Eye {
+    const char* part;
+    int depth;
+    bool enabled = true, active = true;
+  };
+  const Eye eyes[] = {{"low", 2}, {"high", 5}, {"lowest", 1}, {"disabled", 9, false}, {"inactive", 8, true, false}};
+  std::vector<SceneObject*> cameras;
+  float x = 0;
+  for (const Eye& e : eyes) {
+    SceneObject& part = h.object(e.part, {x, 0, 10});
+    part.addComponent<Shape>().size = {1, 1, 1};
+    part.addComponent<PartInfo>().title = e.part;
+    SceneObject& eye = h.object(std::string("camera ") + e.part, {x, 0, 0});
+    Camera& cam = eye.addComponent<Camera>();
+    cam.depth = e.depth;
+    cam.setEnabled(e.enabled);
+    eye.setActive(e.active);
+    cameras.push_back(&eye);
+    x += 10;
+  }
+  h.frames(1);
+  Inspector inspector(h.engine);
+  auto tappedPart = [&] {
+    return inspector.tap(kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight) ? inspector.picked()->name() : "";
+  };
+  EXPECT_EQ(tappedPart(), "high");
+  cameras[1]->setActive(false);
+  EXPECT_EQ(tappedPart(), "low");
+  cameras[0]->findComponent<Camera>()->setEnabled(false);
+  EXPECT_EQ(tappedPart(), "lowest");
 }
 
 // Rays against each kind of bounds, in a scaled and turned frame.
