@@ -23,6 +23,7 @@ std::string usageText() {
          "  --dt S                    headless: seconds per frame (default 1/60)\n"
          "  --wav FILE                headless: write the sound to a WAV file\n"
          "  --scenario FILE           headless: play a scripted drive and print its report\n"
+         "  --tour FILE               headless: play a guided tour, checking each step's condition\n"
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --report FILE             headless scenario: write the drive report (JSON)\n"
          "  --plot FILE               headless scenario: draw the drive (PNG)\n"
@@ -39,6 +40,7 @@ std::string usageText() {
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
+         "  --test-adverts            show placeholder adverts, as to a device registered for test adverts\n"
          "  --version                 print the version\n"
          "  --help                    print this text\n";
 }
@@ -151,6 +153,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!value(o.wavPath)) return false;
     } else if (a == "--scenario") {
       if (!value(o.scenario)) return false;
+    } else if (a == "--tour") {
+      if (!value(o.tour)) return false;
     } else if (a == "--telemetry") {
       if (!value(o.telemetryPath)) return false;
     } else if (a == "--report") {
@@ -191,6 +195,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
         return false;
       }
       o.quality = v[0] - '0';
+    } else if (a == "--test-adverts") {
+      o.testAdverts = true;
     } else if (a == "--dt") {
       if (!seconds(o.dt)) return false;
     } else {
@@ -204,6 +210,14 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
   }
   if (!o.uiLayout.empty() && o.screenshot.empty()) {
     error = "--ui-layout writes the controls of a screenshot's frame; give --screenshot too";
+    return false;
+  }
+  if (!o.tour.empty() && !o.scenario.empty()) {
+    error = "--tour and --scenario each choose what to play; give one of them";
+    return false;
+  }
+  if (!o.tour.empty() && !o.headless) {
+    error = "--tour plays a tour headless; give --headless too (in the window, tours start from the menu's Learn)";
     return false;
   }
   if (o.showcase && !o.scene.empty()) {
@@ -227,6 +241,7 @@ std::string contentDirectory() {
 }
 
 void setUpEngine(Engine& engine, const ProgramOptions& o) {
+  engine.localAdverts().testDevice = o.testAdverts;
   engine.setSettings(std::make_unique<FileSettings>(
       o.settingsPath.empty() ? FileSettings::defaultPath() : o.settingsPath, engine.log()));
   auto registry = std::make_unique<SceneRegistry>();
