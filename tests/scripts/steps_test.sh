@@ -39,14 +39,14 @@ grep -q 'unable to get local issuer certificate' "$work/out" || fail "the tool's
 grep -q 'line 60' "$work/out" || fail "the end of the tool's output is shown"
 grep -q 'line 5$' "$work/out" && fail "only the last lines are shown, not all 60"
 grep -q '\[3/3\]' "$work/out" && fail "no step runs after the failed one"
-[ "$(tail -n 1 "$work/out")" = "demo: FAILED at step 2, installing the Node modules: 1 of 3 steps passed, 7 tests passed, 0 s" ] ||
+tail -n 1 "$work/out" | grep -Eq '^demo: FAILED at step 2, installing the Node modules: 1 of 3 steps passed, 7 tests passed, [0-9]+ s$' ||
   fail "the last line sums up the failed run, got: $(tail -n 1 "$work/out")"
 ls "$work/logs"/02-installing-the-node-modules.log >/dev/null || fail "the step's whole output is kept in its log"
 
 # The passing run.
 bash "$work/command.sh" "$steps_lib" "$work" pass >"$work/out" 2>&1 || fail "the passing run exits 0"
 grep -q noise "$work/out" && fail "a passing step's output stays in its log"
-[ "$(tail -n 1 "$work/out")" = "demo: ok: 3 of 3 steps passed, 11 tests passed, 0 s" ] ||
+tail -n 1 "$work/out" | grep -Eq '^demo: ok: 3 of 3 steps passed, 11 tests passed, [0-9]+ s$' ||
   fail "the last line sums up the run, got: $(tail -n 1 "$work/out")"
 
 # Verbose: the tool's output is shown live, and a failure still stops the run.
