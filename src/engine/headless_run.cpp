@@ -16,6 +16,7 @@
 #include "engine/report/drive_report.h"
 #include "engine/scenario.h"
 #include "engine/scenario_telemetry.h"
+#include "engine/tour/tour_run.h"
 
 namespace cm {
 
@@ -176,8 +177,9 @@ int runHeadless(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
   TerminalLog log(out, o.verbose);
   engine.log().setSink([&](const LogEntry& e) { log.add(e, engine.time().time); });
   setUpEngine(engine, o);
-  const int code =
-      o.scenario.empty() ? runSceneJob(engine, o, log, out, err) : runScenarioJob(engine, o, log, out, err);
+  const int code = !o.tour.empty()      ? runTourJob(engine, o.tour, log, out, err)
+                   : !o.scenario.empty() ? runScenarioJob(engine, o, log, out, err)
+                                         : runSceneJob(engine, o, log, out, err);
   log.finish();
   return code;
 }

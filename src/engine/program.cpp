@@ -23,6 +23,7 @@ std::string usageText() {
          "  --dt S                    headless: seconds per frame (default 1/60)\n"
          "  --wav FILE                headless: write the sound to a WAV file\n"
          "  --scenario FILE           headless: play a scripted drive and print its report\n"
+         "  --tour FILE               headless: play a guided tour, checking each step's condition\n"
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --report FILE             headless scenario: write the drive report (JSON)\n"
          "  --plot FILE               headless scenario: draw the drive (PNG)\n"
@@ -151,6 +152,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!value(o.wavPath)) return false;
     } else if (a == "--scenario") {
       if (!value(o.scenario)) return false;
+    } else if (a == "--tour") {
+      if (!value(o.tour)) return false;
     } else if (a == "--telemetry") {
       if (!value(o.telemetryPath)) return false;
     } else if (a == "--report") {
@@ -204,6 +207,14 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
   }
   if (!o.uiLayout.empty() && o.screenshot.empty()) {
     error = "--ui-layout writes the controls of a screenshot's frame; give --screenshot too";
+    return false;
+  }
+  if (!o.tour.empty() && !o.scenario.empty()) {
+    error = "--tour and --scenario each choose what to play; give one of them";
+    return false;
+  }
+  if (!o.tour.empty() && !o.headless) {
+    error = "--tour plays a tour headless; give --headless too (in the window, tours start from the menu's Learn)";
     return false;
   }
   if (o.showcase && !o.scene.empty()) {

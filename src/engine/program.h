@@ -21,6 +21,7 @@ struct ProgramOptions {
   float dt = 1.0f / 60.0f;    // headless frame duration, seconds
   std::string wavPath;        // headless: write the mixed sound here
   std::string scenario;       // headless: play this scripted drive
+  std::string tour;           // headless: play this guided tour and check its conditions
   std::string telemetryPath;  // headless scenario: write its telemetry rows (CSV) here
   std::string reportPath;     // headless scenario: write the drive report (JSON) here
   std::string plotPath;       // headless scenario: draw the drive (PNG) here
