@@ -97,8 +97,8 @@ MechanicCamera::Subject MechanicCamera::subject(const Node& frame, const std::ve
   const Quat look = Quat::lookRotation(-dir, frame.up());
   float d = sphereDistance(b.radius(), narrow, fill);
   for (int round = 0; round < 6; ++round) {
-    const float room =
-        roomFor(tangentBox(corners, centre + dir * d, look), lens.halfHeight, screen.freeView, screen.aspect(), fill);
+    const float room = roomFor(tangentBox(corners, centre + dir * d, look), lens.halfHeight, screen.freeView,
+                               screen.aspect(), fill);
     d = std::max(d / room, b.radius());
   }
   s.distance = d;
@@ -172,7 +172,8 @@ void MechanicCamera::onLateFrame() {
     // Out of every part's bounds along the line of sight.
     for (int pass = 0; pass < 32; ++pass) {
       const Vec3 at = centreW + dir * distance;
-      auto inside = std::find_if(boxes.begin(), boxes.end(), [&](const PartBox& b) { return b.contains(at, clearance); });
+      auto inside = std::find_if(boxes.begin(), boxes.end(),
+                                 [&](const PartBox& b) { return b.contains(at, clearance); });
       if (inside == boxes.end()) break;
       distance += inside->exit(at, dir, clearance) + 1e-3f;
       moved = true;
@@ -182,8 +183,9 @@ void MechanicCamera::onLateFrame() {
   }
 
   const float eyeY = frame.inverseTransformPoint(eye).y;
-  const bool clear = eyeY >= floorY - 1e-3f &&
-                     std::none_of(boxes.begin(), boxes.end(), [&](const PartBox& b) { return b.contains(eye, 0); });
+  const bool clear =
+      eyeY >= floorY - 1e-3f &&
+      std::none_of(boxes.begin(), boxes.end(), [&](const PartBox& b) { return b.contains(eye, 0); });
   if (!clear && placed_) {
     // A pose the rules cannot mend: stay where the camera was.
     yaw = lastYaw, pitch = lastPitch;

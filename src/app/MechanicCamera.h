@@ -31,10 +31,10 @@ class MechanicCamera : public Component, public PartFocus {
   float OrbitSpeed = 0.35f;  // degrees per pixel dragged
   float ZoomStep = 0.12f;    // fraction of the distance per notch of the wheel
   float MaxZoom = 3;
-  float FlyTime = 0.5f;      // seconds of real time
-  float fill = 0.9f;         // of the free area the whole mechanism takes
-  float partFill = 0.6f;     // of the free area's narrower side a focused part takes
-  float clearance = 0.12f;   // metres kept from every part's bounds
+  float FlyTime = 0.5f;         // seconds of real time
+  float fill = 0.9f;            // of the free area the whole mechanism takes
+  float partFill = 0.6f;        // of the free area's narrower side a focused part takes
+  float clearance = 0.12f;      // metres kept from every part's bounds
   float floorClearance = 0.3f;  // metres kept above the floor plane
 
   void Focus(Ref<SceneObject> part) override;
@@ -47,9 +47,9 @@ class MechanicCamera : public Component, public PartFocus {
 
  private:
   struct Subject {
-    Vec3 centre;           // in the car's frame
-    float distance = 1;    // at which it fills the free area
-    float nearest = 0;     // no nearer than this (a focused part's own fit)
+    Vec3 centre;         // in the car's frame
+    float distance = 1;  // at which it fills the free area
+    float nearest = 0;   // no nearer than this (a focused part's own fit)
     // 1 for the whole mechanism, whose box the lens centres in the free
     // area; 0 for a part, which sits on the camera's axis; between in flight.
     float whole = 1;

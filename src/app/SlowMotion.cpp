@@ -11,7 +11,8 @@ namespace cm {
 std::string SlowMotion::caption(float scale) {
   if (scale > 0 && scale < 1) {
     const float inverse = 1 / scale;
-    if (std::fabs(inverse - std::round(inverse)) < 1e-3f) return "1/" + std::to_string(static_cast<int>(std::round(inverse)));
+    if (std::fabs(inverse - std::round(inverse)) < 1e-3f)
+      return "1/" + std::to_string(static_cast<int>(std::round(inverse)));
   }
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", static_cast<double>(scale));

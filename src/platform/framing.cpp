@@ -23,8 +23,8 @@ Lens fitLens(const TangentBox& box, const ScreenArea& area, float aspect, float 
   Lens lens;
   if (box.empty() || d.width() <= 0 || d.height() <= 0 || aspect <= 0) return lens;
   // Device units per tangent are 1 / halfHeight up and 1 / (halfHeight × aspect) across.
-  lens.halfHeight = std::max({(box.u1 - box.u0) / (aspect * fill * d.width()), (box.v1 - box.v0) / (fill * d.height()),
-                              1e-4f});
+  lens.halfHeight = std::max(
+      {(box.u1 - box.u0) / (aspect * fill * d.width()), (box.v1 - box.v0) / (fill * d.height()), 1e-4f});
   return centredOn(lens, box, area, aspect);
 }
 

@@ -30,7 +30,8 @@ struct BoxSpace {
   Vec3 direction(Vec3 world) const { return scale(back * world, inverseScale); }
   // A margin in metres, in the box's own units along each axis.
   Vec3 margin(float metres) const {
-    return {std::fabs(metres * inverseScale.x), std::fabs(metres * inverseScale.y), std::fabs(metres * inverseScale.z)};
+    return {std::fabs(metres * inverseScale.x), std::fabs(metres * inverseScale.y),
+            std::fabs(metres * inverseScale.z)};
   }
 };
 
@@ -65,7 +66,8 @@ LocalBox localBounds(const Shape& shape) {
     case Shape::Mesh::Box: half = shape.size * 0.5f; break;
     case Shape::Mesh::Cylinder:
     case Shape::Mesh::GearWheel:
-    case Shape::Mesh::Tyre: half = {shape.radius, shape.radius, shape.length * 0.5f}; break;
+    case Shape::Mesh::Tyre:
+    case Shape::Mesh::Rim: half = {shape.radius, shape.radius, shape.length * 0.5f}; break;
     case Shape::Mesh::CoilSpring: {
       const float r = shape.radius + shape.wireRadius;
       half = {r, r, shape.length * 0.5f + shape.wireRadius};
@@ -81,8 +83,8 @@ std::vector<Vec3> PartBox::corners() const {
   std::vector<Vec3> out;
   out.reserve(8);
   for (int i = 0; i < 8; ++i)
-    out.push_back(n.transformPoint({i & 1 ? box.hi.x : box.lo.x, i & 2 ? box.hi.y : box.lo.y,
-                                    i & 4 ? box.hi.z : box.lo.z}));
+    out.push_back(n.transformPoint(
+        {i & 1 ? box.hi.x : box.lo.x, i & 2 ? box.hi.y : box.lo.y, i & 4 ? box.hi.z : box.lo.z}));
   return out;
 }
 

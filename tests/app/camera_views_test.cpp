@@ -61,7 +61,9 @@ struct Level {
     app.open(1);
     app.h.frames(2);
   }
-  SceneObject& car() { return app.object(app.object("camerabutton").node().parent()->parent()->object().name()); }
+  SceneObject& car() {
+    return app.object(app.object("camerabutton").node().parent()->parent()->object().name());
+  }
   std::string view() { return activeCamera(app.h.engine.scene())->viewName; }
   test::AppFlow app;
 };
@@ -121,15 +123,16 @@ TEST(MechanicCamera, NoDragOrPinchTakesItUnderTheGroundOrIntoAPart) {
     // eye must be clear.
     const char* parts[] = {nullptr, car == 0 ? "Crankshaft" : "Flywheel", "Rear left wheel"};
     for (const char* title : parts) {
-      level.app.on<MechanicCamera>("mechaniccamera").Focus(title ? Ref<SceneObject>(partTitled(level.car(), title)) : Ref<SceneObject>());
+      level.app.on<MechanicCamera>("mechaniccamera")
+          .Focus(title ? Ref<SceneObject>(partTitled(level.car(), title)) : Ref<SceneObject>());
       for (int frame = 0; frame < 480; ++frame) {
         const int phase = frame / 80;
         in.mouseHeld[0] = phase % 2 == 0;
         in.mousePosition = {random.range(0.0f, 390.0f), random.range(0.0f, 844.0f), 0};
         in.touches.clear();
         if (phase % 2 == 1)
-          in.touches.push_back(Touch{1, {}, {random.range(-60.0f, 60.0f), random.range(-120.0f, 40.0f), 0},
-                                     Touch::Phase::Moved});
+          in.touches.push_back(Touch{
+              1, {}, {random.range(-60.0f, 60.0f), random.range(-120.0f, 40.0f), 0}, Touch::Phase::Moved});
         in.mouseScroll = phase < 3 ? 1.0f : -1.0f;
         if (phase == 5) in.mouseScroll = 4;
         level.app.h.frames(1);
@@ -152,7 +155,8 @@ TEST(MechanicCamera, FocusFliesToThePartAndKeepsItFramedAsTheCarMoves) {
   // Where the part sits on screen, as fractions of the free area from its centre.
   auto offCentre = [&] {
     const Camera* cam = activeCamera(scene);
-    const Vec3 p = cam->node().rotation().inverse() * (boundsOf(boxesOfPart(part)).centre() - cam->node().position());
+    const Vec3 p =
+        cam->node().rotation().inverse() * (boundsOf(boxesOfPart(part)).centre() - cam->node().position());
     const Lens lens = lensOf(cam, aspect);
     const float x = (lens.ndcX(p, aspect) + 1) / 2, y = (1 - lens.ndcY(p)) / 2;
     const ScreenArea& f = kShapes[0].free;
