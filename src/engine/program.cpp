@@ -40,6 +40,7 @@ std::string usageText() {
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory)\n"
+         "  --test-adverts            show placeholder adverts, as to a device registered for test adverts\n"
          "  --version                 print the version\n"
          "  --help                    print this text\n";
 }
@@ -194,6 +195,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
         return false;
       }
       o.quality = v[0] - '0';
+    } else if (a == "--test-adverts") {
+      o.testAdverts = true;
     } else if (a == "--dt") {
       if (!seconds(o.dt)) return false;
     } else {
@@ -238,6 +241,7 @@ std::string contentDirectory() {
 }
 
 void setUpEngine(Engine& engine, const ProgramOptions& o) {
+  engine.localAdverts().testDevice = o.testAdverts;
   engine.setSettings(std::make_unique<FileSettings>(
       o.settingsPath.empty() ? FileSettings::defaultPath() : o.settingsPath, engine.log()));
   auto registry = std::make_unique<SceneRegistry>();

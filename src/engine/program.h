@@ -37,6 +37,7 @@ struct ProgramOptions {
   std::string events;        // desktop, with a screenshot: input events to play at given frames (JSON)
   std::string uiLayout;      // desktop, with a screenshot: write the laid-out controls (JSON) here
   std::string settingsPath;  // defaults to the user's config directory
+  bool testAdverts = false;  // the advert services serve test adverts, as to a registered test device
 };
 
 // Parses the command line; false with a message in `error` on a bad option.
