@@ -10,6 +10,8 @@
 #include "engine/program.h"
 #include "engine/tour/tour.h"
 #include "engine/tour/tour_player.h"
+#include "engine/tour/tour_session.h"
+#include "platform/ui.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 
@@ -160,6 +162,60 @@ TEST(TourPlayer, StepsSetTheTimeScaleAndPowerPathAndLeavingRestoresThem) {
   EXPECT_TRUE(player.over());
   EXPECT_EQ(h.engine.time().timeScale, 0.5f);
   EXPECT_FALSE(inspector.showPowerPath);
+}
+
+// The window's tour: Next waits for the step's condition, a step the player
+// was asked for moves on by itself a second after it is done, and the level
+// offers the tours of the car it shows.
+TEST(TourSession, NextWaitsForTheConditionAndAnAskedStepMovesOnOnceDone) {
+  test::Headless h;
+  ProgramOptions o;
+  TempDir dir("carmech-tour");
+  o.settingsPath = dir.file("settings.json");
+  setUpEngine(h.engine, o);
+  const std::string path = writeFile(dir, "t.json", levelTour(
+      "{\"caption\": \"Shift.\", \"ask\": {\"click\": \"Gear up\"}, \"prompt\": \"Shift\", \"until\": {\"gear\": 1}},\n"
+      "{\"caption\": \"Done.\"}"));
+  Inspector inspector(h.engine);
+  TourSession session(h.engine, inspector);
+  std::string error;
+  ASSERT_TRUE(session.start(path, error)) << error;
+  ASSERT_EQ(h.engine.scene().name(), "level");
+  auto frame = [&](float real) {
+    h.frames(1);
+    session.afterFrame(real);
+  };
+  frame(0.5f);
+  session.next();
+  EXPECT_EQ(session.player()->index(), 0u) << "Next waits for the shift";
+
+  for (const auto& obj : h.engine.scene().objects())
+    if (auto* b = obj->findComponent<Button>(); b && b->label == "Gear up") b->press();  // the player's tap
+  frame(0.5f);
+  ASSERT_TRUE(session.player()->reached());
+  EXPECT_EQ(session.player()->index(), 0u) << "the player first sees the shift done";
+  frame(0.6f);
+  ASSERT_NE(session.player(), nullptr);
+  EXPECT_EQ(session.player()->index(), 1u);
+
+  frame(5);
+  EXPECT_EQ(session.player()->index(), 1u) << "a step that asked for nothing waits for Next";
+  session.next();
+  EXPECT_FALSE(session.playing());
+
+  std::vector<std::string> problems;
+  const std::vector<TourListing> all = listTours(contentDirectory() + "/tours", problems);
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  auto titles = [&] {
+    std::vector<std::string> t;
+    for (const TourListing& l : TourSession::offeredOn(h.engine, all)) t.push_back(l.title);
+    return t;
+  };
+  h.engine.settings().setInt("selectedcar", 0);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"The clutch", "The differential in a corner", "Gears and dog sets",
+                                                "Starting the engine"}));
+  h.engine.settings().setInt("selectedcar", 1);
+  EXPECT_EQ(titles(), std::vector<std::string>{"Car 2's gearbox"});
 }
 
 TEST(TourRun, EveryShippedTourPlaysHeadlessToItsEnd) {
