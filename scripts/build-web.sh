@@ -5,7 +5,7 @@
 # CMake's configure step (for example -DCARMECH_NATIVE=build/carmech).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 ./scripts/fetch-web-deps.sh
 # Without it emscripten's optimiser cannot find Debian's acorn module.
 export NODE_PATH=/usr/share/nodejs

@@ -1,23 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. Idempotent:
-# it does nothing when everything is already there. It prints one line per
-# step; the package manager's own output is kept in a log and shown only
-# when a step fails.
+# Installs the Debian 12 packages a job needs, in two sets:
+#   ./scripts/install-deps.sh          building and running the program (the main job)
+#   ./scripts/install-deps.sh --tests  that, and what the tests, the sanitizer
+#                                      build, the fuzz targets, the benchmarks and
+#                                      the browser build add
+# Idempotent: it does nothing when everything is already there. It prints one
+# line per step; the package manager's own output is kept in a log and shown
+# only when a step fails.
 set -euo pipefail
 
-# Build, tests and benchmarks; physics.
-packages=(g++ cmake make pkg-config git libgtest-dev libbenchmark-dev libbullet-dev)
-# Clang with its sanitizer and libFuzzer runtimes, for the asan preset and the fuzz targets.
-packages+=(clang libclang-rt-dev)
-# The desktop front end, and Xvfb with Mesa so its screenshot test runs without a display.
-packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth fonts-dejavu-core)
-# The reference GLSL compiler, which checks the shaders as GLSL 3.30 and GLSL ES 3.00.
-packages+=(glslang-tools)
-# The browser build (emscripten; dpkg-dev unpacks the library sources it
-# compiles) and its tests in headless Chromium, driven from Node.
-packages+=(emscripten dpkg-dev chromium nodejs python3-fonttools)
-# npm comes with some nodejs builds and conflicts with them.
-command -v npm >/dev/null || packages+=(npm)
+set_name="main job"
+case "${1:-}" in
+  "") ;;
+  --tests) set_name="tests" ;;
+  *) echo "install-deps: unknown option $1 (use --tests or nothing)" >&2; exit 2 ;;
+esac
+
+# The program: compiler, build tools and physics.
+packages=(g++ cmake make pkg-config libbullet-dev)
+# Its window: SDL2, Dear ImGui, stb, GL through epoxy, Mesa's drivers, the captions' font.
+packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core)
+# The front end's own tests are built with it, so the main job's build needs GoogleTest's headers too.
+packages+=(libgtest-dev)
+
+if [ "$set_name" = tests ]; then
+  # Benchmarks; git, which the tests' clean checkouts use.
+  packages+=(libbenchmark-dev git)
+  # Clang with its sanitizer and libFuzzer runtimes, for the asan preset and the fuzz targets.
+  packages+=(clang libclang-rt-dev)
+  # Xvfb, so the rendered-frame tests draw without a display.
+  packages+=(xvfb xauth)
+  # The reference GLSL compiler, which checks the shaders as GLSL 3.30 and GLSL ES 3.00.
+  packages+=(glslang-tools)
+  # The browser build (emscripten; dpkg-dev unpacks the library sources it
+  # compiles, brotli precompresses the site) and its tests in headless
+  # Chromium, driven from Node.
+  packages+=(emscripten dpkg-dev brotli chromium nodejs python3-fonttools)
+  # npm comes with some nodejs builds and conflicts with them.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 say() { echo "install-deps: $*"; }
 
@@ -26,7 +47,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  say "all ${#packages[@]} packages the build and the tests need are installed"
+  say "all ${#packages[@]} packages the $set_name needs are installed"
   exit 0
 fi
 
@@ -48,6 +69,6 @@ step() {
 }
 
 step "updating the package index (apt-get update)" $sudo apt-get update
-step "installing ${#missing[@]} missing packages the build and the tests need: ${missing[*]}" \
+step "installing ${#missing[@]} packages the $set_name needs (apt-get install): ${missing[*]}" \
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 say "done"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs the main job headless: a scripted
+# Installs what building and running needs, builds the program optimised
+# (preset release, no debug information) and runs the main job headless: a scripted
 # drive of car 1 on the driving level (start, pull away, shift to third,
 # brake to a stop), printing its folded log and drive report, and writing
 # the telemetry, report, plot and sound to out/. A first argument that is
@@ -18,14 +19,14 @@ scenario="content/scenarios/$name.json"
 ./scripts/install-deps.sh
 log="$(mktemp -t carmech-build.XXXXXX)"
 trap 'rm -f "$log"' EXIT
-echo "run.sh: building carmech (cmake, preset default, $(nproc) jobs)"
-if ! { cmake --preset default && cmake --build --preset default -j "$(nproc)" --target carmech; } >"$log" 2>&1; then
+echo "run.sh: building carmech (cmake, preset release, $(nproc) jobs)"
+if ! { cmake --preset release && cmake --build --preset release -j "$(nproc)" --target carmech; } >"$log" 2>&1; then
   cat "$log" >&2
   echo "run.sh: the build failed" >&2
   exit 1
 fi
 mkdir -p out
 echo "run.sh: playing $scenario"
-./build/carmech --headless --scenario "$scenario" --telemetry "out/$name.csv" --report "out/$name.json" \
+./build-release/carmech --headless --scenario "$scenario" --telemetry "out/$name.csv" --report "out/$name.json" \
   --plot "out/$name.png" --wav "out/$name.wav" "$@"
 echo "run.sh: wrote out/$name.csv, out/$name.json, out/$name.png and out/$name.wav"

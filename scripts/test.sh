@@ -5,7 +5,7 @@
 # In CI (CI=true) warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 preset=default
 [ "${CI:-}" = "true" ] && preset=ci
 cmake --preset "$preset" >/dev/null

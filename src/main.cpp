@@ -7,7 +7,7 @@
 #include "engine/program.h"
 
 #ifdef CARMECH_HAVE_DESKTOP
-#include "desktop/desktop_app.h"
+#include "frontend/hosts/host.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   engine->log().setSink([](const cm::LogEntry& e) { std::cout << e.message << '\n'; });
   cm::setUpEngine(*engine, options);
   if (options.quality >= 0) engine->screen().setQualityLevel(options.quality);
-  cm::desktop::DesktopOptions desk;
+  cm::frontend::DesktopOptions desk;
   desk.screenshotPath = options.screenshot;
   desk.screenshotFrames = options.screenshotFrames;
   if (options.pick) desk.pick = cm::Vec3{options.pickX, options.pickY, 0};
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   }
   desk.eventsPath = options.events;
   if (options.showcase) desk.title += " showcase";
-  return cm::desktop::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
+  return cm::frontend::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
     std::string err;
     if (cm::openFirstScene(e, options, err)) return true;
     std::cerr << "carmech: " << err << '\n';

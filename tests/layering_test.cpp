@@ -22,12 +22,13 @@ TEST(Layering, EachLayerIncludesOnlyWhatItMayDependOn) {
     if (root == "platform") return true;
     if (layer == "platform") return false;
     if (layer == "engine") return root == "engine";
+    if (layer == "frontend") return root == "engine" || root == "frontend";  // it drives the engine
     return components.count(root) > 0;  // a component may hold references to other components
   };
   const std::regex include(R"(^\s*#\s*include\s+"([^/"]+)/)");
   int checked = 0;
   for (const std::string layer :
-       {"platform", "engine", "drivetrain", "feedback", "rig", "showcase", "app", "ads"}) {
+       {"platform", "engine", "drivetrain", "feedback", "rig", "showcase", "app", "ads", "frontend"}) {
     for (const auto& entry : fs::recursive_directory_iterator(kSource / layer)) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path());

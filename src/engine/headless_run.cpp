@@ -17,6 +17,7 @@
 #include "engine/report/drive_report.h"
 #include "engine/scenario.h"
 #include "engine/scenario_telemetry.h"
+#include "engine/tour/tour_run.h"
 
 namespace cm {
 
@@ -221,8 +222,9 @@ int runHeadless(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
   Engine engine;
   engine.log().setSink([&](const LogEntry& e) { log.add(e, engine.time().time); });
   setUpEngine(engine, o);
-  int code = o.scenario.empty() ? runSceneJob(engine, o, log, out, err)
-                                : runScenarioJob(engine, scenario, o, log, out, err);
+  int code = !o.tour.empty()      ? runTourJob(engine, o.tour, log, out, err)
+             : !o.scenario.empty() ? runScenarioJob(engine, scenario, o, log, out, err)
+                                   : runSceneJob(engine, o, log, out, err);
   // Saved here rather than at shutdown, so that a failure is shown and counts.
   const bool saved = engine.settings().save();
   log.finish();

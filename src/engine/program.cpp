@@ -23,6 +23,7 @@ std::string usageText() {
          "  --dt S                    headless: seconds per frame (default 1/60)\n"
          "  --wav FILE                headless: write the sound to a WAV file\n"
          "  --scenario FILE           headless: play a scripted drive and print its report\n"
+         "  --tour FILE               headless: play a guided tour, checking each step's condition\n"
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --report FILE             headless scenario: write the drive report (JSON)\n"
          "  --plot FILE               headless scenario: draw the drive (PNG)\n"
@@ -41,6 +42,7 @@ std::string usageText() {
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory for the\n"
          "                            window; headless runs keep their settings in memory)\n"
+         "  --test-adverts            show placeholder adverts, as to a device registered for test adverts\n"
          "  --version                 print the version\n"
          "  --help                    print this text\n";
 }
@@ -167,6 +169,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!path(o.wavPath)) return false;
     } else if (a == "--scenario") {
       if (!path(o.scenario)) return false;
+    } else if (a == "--tour") {
+      if (!path(o.tour)) return false;
     } else if (a == "--telemetry") {
       if (!path(o.telemetryPath)) return false;
     } else if (a == "--report") {
@@ -207,6 +211,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
         return false;
       }
       o.quality = v[0] - '0';
+    } else if (a == "--test-adverts") {
+      o.testAdverts = true;
     } else if (a == "--dt") {
       if (!seconds(o.dt)) return false;
     } else {
@@ -220,6 +226,14 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
   }
   if (!o.uiLayout.empty() && o.screenshot.empty()) {
     error = "--ui-layout writes the controls of a screenshot's frame; give --screenshot too";
+    return false;
+  }
+  if (!o.tour.empty() && !o.scenario.empty()) {
+    error = "--tour and --scenario each choose what to play; give one of them";
+    return false;
+  }
+  if (!o.tour.empty() && !o.headless) {
+    error = "--tour plays a tour headless; give --headless too (in the window, tours start from the menu's Learn)";
     return false;
   }
   if (o.showcase && !o.scene.empty()) {
@@ -246,6 +260,7 @@ OutputPlan outputPlan(const ProgramOptions& o) {
   OutputPlan plan;
   plan.input("--scene", o.scene);
   plan.input("--scenario", o.scenario);
+  plan.input("--tour", o.tour);
   plan.input("--events", o.events);
   // The user's own settings are kept from every output, even in a run that does not use them.
   plan.input("the settings file", o.settingsPath.empty() ? FileSettings::defaultPath() : o.settingsPath);
@@ -259,6 +274,7 @@ OutputPlan outputPlan(const ProgramOptions& o) {
 }
 
 void setUpEngine(Engine& engine, const ProgramOptions& o) {
+  engine.localAdverts().testDevice = o.testAdverts;
   // Without a settings file the engine's own settings, in memory, stay.
   if (!o.settingsPath.empty()) engine.setSettings(std::make_unique<FileSettings>(o.settingsPath, engine.log()));
   auto registry = std::make_unique<SceneRegistry>();

@@ -22,6 +22,7 @@ struct ProgramOptions {
   float dt = 1.0f / 60.0f;    // headless frame duration, seconds
   std::string wavPath;        // headless: write the mixed sound here
   std::string scenario;       // headless: play this scripted drive
+  std::string tour;           // headless: play this guided tour and check its conditions
   std::string telemetryPath;  // headless scenario: write its telemetry rows (CSV) here
   std::string reportPath;     // headless scenario: write the drive report (JSON) here
   std::string plotPath;       // headless scenario: draw the drive (PNG) here
@@ -37,6 +38,7 @@ struct ProgramOptions {
   std::string events;        // desktop, with a screenshot: input events to play at given frames (JSON)
   std::string uiLayout;      // desktop, with a screenshot: write the laid-out controls (JSON) here
   std::string settingsPath;  // empty: settings in memory (main() gives a window the user's file)
+  bool testAdverts = false;  // the advert services serve test adverts, as to a registered test device
 };
 
 // Parses the command line; false with a message in `error` on a bad option.

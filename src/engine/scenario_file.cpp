@@ -65,34 +65,10 @@ void readSteps(const Value& list, Scenario& s) {
     step.pos = e.pos;
     step.at = number(e, "at", 0, 0, kMaxDuration);
     step.frame = framesIn(step.at, s.dt);
-    const StepKind* kind = nullptr;
-    int found = 0;
-    for (const auto& [key, v] : e.members()) {
-      if (key == "at" || key == "value") continue;
-      const StepKind* k = findStepKind(key);
-      if (!k)
-        throw ScenarioError{"unknown member '" + key + "' (a step is one of " + stepKindNames() + ")", v.pos};
-      if (k->read) {
-        try {
-          k->read(v, step);
-        } catch (const ScenarioStepError& err) {
-          throw ScenarioError{err.message, err.pos};
-        }
-      } else if (v.isString()) {
-        step.target = v.asString();
-      } else {
-        throw ScenarioError{"\"" + key + "\" names what the step acts on", v.pos};
-      }
-      kind = k;
-      step.kind = key;
-      ++found;
-    }
-    if (found != 1) throw ScenarioError{"a step has exactly one of " + stepKindNames(), e.pos};
-    if (kind->takesValue) {
-      need(e, "value", Value::Kind::Number);
-      step.value = number(e, "value", 0, -kMaxFloat, kMaxFloat);
-    } else if (const Value* v = e.find("value")) {
-      throw ScenarioError{"a " + step.kind + " step takes no value", v->pos};
+    try {
+      readStepAction(e, step, {"at"});
+    } catch (const ScenarioStepError& err) {
+      throw ScenarioError{err.message, err.pos};
     }
     s.steps.push_back(step);
   }

@@ -209,4 +209,38 @@ std::string stepKindNames() {
   return namesOf(stepKinds());
 }
 
+void readStepAction(const Value& e, ScenarioStep& step, std::initializer_list<std::string_view> others) {
+  const StepKind* kind = nullptr;
+  int found = 0;
+  for (const auto& [key, v] : e.members()) {
+    if (key == "value" || std::find(others.begin(), others.end(), key) != others.end()) continue;
+    const StepKind* k = findStepKind(key);
+    if (!k) throw ScenarioStepError{"unknown member '" + key + "' (a step is one of " + stepKindNames() + ")", v.pos};
+    if (k->read)
+      k->read(v, step);
+    else if (v.isString())
+      step.target = v.asString();
+    else
+      throw ScenarioStepError{"\"" + key + "\" names what the step acts on", v.pos};
+    kind = k;
+    step.kind = key;
+    ++found;
+  }
+  if (found != 1) throw ScenarioStepError{"a step has exactly one of " + stepKindNames(), e.pos};
+  const Value* value = e.find("value");
+  if (kind->takesValue) {
+    if (!value) throw ScenarioStepError{"missing \"value\"", e.pos};
+    if (!value->isNumber())
+      throw ScenarioStepError{std::string("\"value\" must be ") + Value::describe(Value::Kind::Number) +
+                                  ", found " + value->describe(),
+                              value->pos};
+    const double v = value->asNumber();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+      throw ScenarioStepError{"\"value\" must be a number within the float range", value->pos};
+    step.value = static_cast<float>(v);
+  } else if (value) {
+    throw ScenarioStepError{"a " + step.kind + " step takes no value", value->pos};
+  }
+}
+
 }  // namespace cm

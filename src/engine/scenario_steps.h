@@ -3,7 +3,9 @@
 // before the drive and how it is played. A new kind is one more row.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scenario.h"
@@ -34,5 +36,10 @@ const std::vector<StepKind>& stepKinds();
 const StepKind* findStepKind(const std::string& name);
 // "press, release, click, ..." for messages.
 std::string stepKindNames();
+
+// Reads the one step-kind member of `e` (with its "value" where the kind
+// takes one) into `step`; members named in `others` belong to the caller
+// (a scenario's "at"). Throws ScenarioStepError for anything else.
+void readStepAction(const Value& e, ScenarioStep& step, std::initializer_list<std::string_view> others);
 
 }  // namespace cm

@@ -27,16 +27,21 @@ void quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
   tri(m, a, c, d);
 }
 
-void box(MeshData& m, Vec3 size) {
-  Vec3 h = size * 0.5f;
+// A box of half extents h along the unit axes u, v, w, centred on c.
+void orientedBox(MeshData& m, Vec3 c, Vec3 u, Vec3 v, Vec3 w, Vec3 h) {
   Vec3 p[8];
-  for (int i = 0; i < 8; ++i) p[i] = {i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
-  quad(m, p[0], p[2], p[3], p[1]);  // -z
-  quad(m, p[4], p[5], p[7], p[6]);  // +z
-  quad(m, p[0], p[4], p[6], p[2]);  // -x
-  quad(m, p[1], p[3], p[7], p[5]);  // +x
-  quad(m, p[0], p[1], p[5], p[4]);  // -y
-  quad(m, p[2], p[6], p[7], p[3]);  // +y
+  for (int i = 0; i < 8; ++i)
+    p[i] = c + u * (i & 1 ? h.x : -h.x) + v * (i & 2 ? h.y : -h.y) + w * (i & 4 ? h.z : -h.z);
+  quad(m, p[0], p[2], p[3], p[1]);
+  quad(m, p[4], p[5], p[7], p[6]);
+  quad(m, p[0], p[4], p[6], p[2]);
+  quad(m, p[1], p[3], p[7], p[5]);
+  quad(m, p[0], p[1], p[5], p[4]);
+  quad(m, p[2], p[6], p[7], p[3]);
+}
+
+void box(MeshData& m, Vec3 size) {
+  orientedBox(m, {}, Vec3::right(), Vec3::up(), Vec3::forward(), size * 0.5f);
 }
 
 // A tube wall of radius r along z whose segments share their vertices, so
@@ -128,6 +133,46 @@ void coil(MeshData& m, const Shape& s) {
     }
 }
 
+
+// Tooth height as a share of the radius: about what real gears of that many
+// teeth have (2.25 modules), kept between shallow and stubby so that the
+// teeth of a small gear still show at a distance.
+float toothDepth(int teeth) {
+  return std::clamp(4.5f / static_cast<float>(teeth), 0.12f, 0.3f);
+}
+
+constexpr int kTreadBlocks = 28;
+constexpr float kTreadDepth = 0.04f;
+
+// The outline of `count` teeth round a wheel of radius r: full radius for the
+// share `land` of each tooth's pitch, `depth` × r lower for the rest.
+auto toothed(float r, int count, float land, float depth) {
+  return [=](float a) {
+    const float phase = std::fmod(a * static_cast<float>(count) / (2 * kPi), 1.0f);
+    return phase < land ? r : r * (1 - depth);
+  };
+}
+
+// A wheel rim along z: a rim ring that the tyre sits on, a hub, and spokes
+// between them (`teeth` of them), so that a turning wheel shows it turns.
+void rim(MeshData& m, const Shape& s) {
+  const float ring = s.radius * 0.84f;
+  const float hub = s.innerRadius > 0 ? s.innerRadius : s.radius * 0.22f;
+  ringSolid(
+      m, ring, s.length, 32, [&](float) { return s.radius; }, true);
+  ringSolid(
+      m, 0, s.length * 1.1f, 16, [&](float) { return hub; }, true);
+  const int spokes = std::max(3, s.teeth);
+  // Each spoke reaches a little into the hub and the ring so that no gap shows.
+  const float from = hub * 0.8f, to = ring + (s.radius - ring) * 0.3f;
+  for (int i = 0; i < spokes; ++i) {
+    const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(spokes);
+    const Vec3 out{std::cos(a), std::sin(a), 0}, side{-std::sin(a), std::cos(a), 0};
+    orientedBox(m, out * ((from + to) * 0.5f), out, side, Vec3::forward(),
+                {(to - from) * 0.5f, s.radius * 0.08f, s.length * 0.3f});
+  }
+}
+
 }  // namespace
 
 Mesh buildShapeMesh(const Shape& s) {
@@ -139,20 +184,18 @@ Mesh buildShapeMesh(const Shape& s) {
           m, s.innerRadius, s.length, 24, [&](float) { return s.radius; }, true);
       break;
     case Shape::Mesh::GearWheel: {
-      int teeth = std::max(3, s.teeth);
-      float depth = s.radius * 0.12f;
-      ringSolid(m, s.innerRadius, s.length, teeth * 4, [&](float a) {
-        float phase = std::fmod(a * teeth / (2 * kPi), 1.0f);
-        return phase < 0.5f ? s.radius : s.radius - depth;
-      });
+      const int teeth = std::max(3, s.teeth);
+      ringSolid(m, s.innerRadius, s.length, teeth * 4, toothed(s.radius, teeth, 0.5f, toothDepth(teeth)));
       break;
     }
     case Shape::Mesh::Tyre: {
-      ringSolid(
-          m, s.innerRadius > 0 ? s.innerRadius : s.radius * 0.6f, s.length, 32,
-          [&](float) { return s.radius; }, true);
+      // Tread blocks with narrow grooves across them: shallow enough that the
+      // tyre stays round from the side, deep enough to see it roll.
+      ringSolid(m, s.innerRadius > 0 ? s.innerRadius : s.radius * 0.6f, s.length, kTreadBlocks * 4,
+                toothed(s.radius, kTreadBlocks, 0.75f, kTreadDepth));
       break;
     }
+    case Shape::Mesh::Rim: rim(m, s); break;
     case Shape::Mesh::CoilSpring: coil(m, s); break;
     case Shape::Mesh::Sphere: sphere(m, s.radius); break;
   }

@@ -15,7 +15,7 @@ namespace cm {
 
 class Shape : public Component {
  public:
-  enum class Mesh { Box = 0, Cylinder = 1, GearWheel = 2, CoilSpring = 3, Tyre = 4, Sphere = 5 };
+  enum class Mesh { Box = 0, Cylinder = 1, GearWheel = 2, CoilSpring = 3, Tyre = 4, Sphere = 5, Rim = 6 };
   enum class Blend { Opaque = 0, Transparent = 1 };
   enum class Material {
     Default = 0,
@@ -31,10 +31,10 @@ class Shape : public Component {
   Mesh mesh = Mesh::Box;
   // Box: full extents. Round meshes lie along local z with the radius and length below.
   Vec3 size = Vec3::one();
-  float radius = 0.5f;       // cylinder, gear wheel, tyre, coil spring, sphere
-  float innerRadius = 0.0f;  // tyre rim, gear hub
-  float length = 1.0f;       // cylinder, gear, tyre width, coil spring length (along local z)
-  int teeth = 12;            // gear wheel
+  float radius = 0.5f;       // cylinder, gear wheel, tyre, coil spring, sphere, rim
+  float innerRadius = 0.0f;  // tyre's inner edge, gear hub, rim's hub
+  float length = 1.0f;       // cylinder, gear, tyre and rim width, coil spring length (along local z)
+  int teeth = 12;            // gear wheel; a rim's spokes
   int turns = 6;             // coil spring
   float wireRadius = 0.02f;  // coil spring
   Color color;

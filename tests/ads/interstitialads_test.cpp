@@ -1,7 +1,8 @@
 // The interstitial schedule over the local advert services: the fallback
 // video placement until the primary service reports a loaded interstitial,
 // retries every ten seconds when nothing is ready, and game time (time scale
-// included) as its clock.
+// included) as its clock. The services serve placeholders in test mode only:
+// outside it, as on a device without an advert network, every load fails.
 #include "ads/interstitialads.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,13 @@ namespace {
 constexpr float kDt = 0.125f;  // exact in binary, so due times fall on frames
 
 struct Schedule {
-  explicit Schedule(float adsdelay, int interLoadFrames = 2) {
+  explicit Schedule(float adsdelay, int interLoadFrames = 2, bool testMode = true) {
     ads.inter().loadFrames = interLoadFrames;
     SceneObject& o = h.staged("adverts");
     ads_ = &o.addComponent<interstitialads>();
     ads_->adsdelay = adsdelay;
     ads_->gameId = "1000001";
+    ads_->testMode = testMode;
     AdvertReports& reports = o.addComponent<AdvertReports>();
     reports.placement = "inter";
     reports.onLoaded = {o, "interstitialads", "primaryadloaded"};
@@ -29,6 +31,18 @@ struct Schedule {
   }
   interstitialads& component() { return *ads_; }
   float now() { return h.engine.time().time; }
+  // Frames as a player sees them who closes every full-screen advert at once
+  // (while one shows, the game stands still).
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      h.frames(1, kDt);
+      ads.closeFullScreen();
+    }
+  }
+  void seconds(float gameSeconds) {
+    const float end = now() + gameSeconds;
+    while (now() < end) frames(1);
+  }
 
   test::Headless h;
   LocalAdvertServices& ads = h.engine.localAdverts();
@@ -40,25 +54,25 @@ struct Schedule {
 TEST(InterstitialAds, FallbackShowsUntilThePrimaryReportsALoadedInterstitial) {
   Schedule s(2.0f);
   s.ads.videoFillFrames = 1;
-  s.h.frames(1, kDt);  // start: first attempt due after 0.1 s
+  s.frames(1);  // start: first attempt due after 0.1 s
   EXPECT_TRUE(s.component().showfallback);
-  s.h.frames(1, kDt);  // t = 0.25: fallback path, which also requests an interstitial
+  s.frames(1);  // t = 0.25: fallback path, which also requests an interstitial
   EXPECT_EQ(s.ads.shownCount(LocalAdvertServices::kDefaultPlacement), 1);
   EXPECT_EQ(s.ads.inter().loadRequests(), 1);
   EXPECT_FLOAT_EQ(s.component().waittime, 2.25f);
-  s.h.frames(2, kDt);  // the load report arrives
+  s.frames(2);  // the load report arrives
   EXPECT_FALSE(s.component().showfallback);
   // From now on the primary interstitial, every adsdelay, requesting nothing.
-  s.h.seconds(2.0f, kDt);
+  s.seconds(2.0f);
   EXPECT_EQ(s.ads.shownCount("inter"), 1);
   EXPECT_EQ(s.ads.shownCount(LocalAdvertServices::kDefaultPlacement), 1);
   EXPECT_EQ(s.ads.inter().loadRequests(), 1);
   // A failed load turns back to the fallback path at the next attempt.
   s.ads.inter().fill = false;
   s.component().loadinter();
-  s.h.frames(3, kDt);
+  s.frames(3);
   EXPECT_TRUE(s.component().showfallback);
-  s.h.seconds(2.0f, kDt);
+  s.seconds(2.0f);
   EXPECT_EQ(s.ads.shownCount(LocalAdvertServices::kDefaultPlacement), 2);
   EXPECT_EQ(s.h.errors(), 0) << s.h.allLog();
 }
@@ -67,9 +81,9 @@ TEST(InterstitialAds, ALoadReportBeforeTheFirstAttemptShowsThePrimaryAtOnce) {
   Schedule s(3.0f, 1);
   s.ads.initialize([] {});
   s.ads.inter().load();  // reported in the first frame, before the attempt at 0.1 s
-  s.h.frames(1, kDt);
+  s.frames(1);
   EXPECT_FALSE(s.component().showfallback);
-  s.h.frames(1, kDt);
+  s.frames(1);
   EXPECT_EQ(s.ads.shownCount("inter"), 1);
   EXPECT_TRUE(s.ads.shown().back().service == "primary");
   EXPECT_FLOAT_EQ(s.component().waittime, 0.25f + 3.0f);
@@ -82,11 +96,11 @@ TEST(InterstitialAds, AShownAdvertIsUsedUp) {
     Schedule s(1.0f, 1);
     s.ads.initialize([] {});
     s.ads.inter().load();
-    s.h.seconds(5.0f, kDt);  // attempts at 0.25, 1.25, ... 4.25 s
+    s.seconds(5.0f);  // attempts at 0.25, 1.25, ... 4.25 s
     EXPECT_EQ(s.ads.shownCount("inter"), 1);
     EXPECT_FALSE(s.ads.inter().isLoaded());
     s.component().loadinter();
-    s.h.seconds(1.0f, kDt);
+    s.seconds(1.0f);
     EXPECT_EQ(s.ads.shownCount("inter"), 2);
   }
   {
@@ -94,10 +108,10 @@ TEST(InterstitialAds, AShownAdvertIsUsedUp) {
     Schedule s(1.0f);
     s.ads.videoFillFrames = 1;
     s.ads.inter().fill = false;  // stays on the fallback path
-    s.h.frames(2, kDt);
+    s.frames(2);
     ASSERT_EQ(s.ads.shownCount(LocalAdvertServices::kDefaultPlacement), 1);
     s.ads.videoFill = false;  // no further video comes
-    s.h.seconds(5.0f, kDt);
+    s.seconds(5.0f);
     EXPECT_EQ(s.ads.shownCount(LocalAdvertServices::kDefaultPlacement), 1);
   }
 }
@@ -106,26 +120,49 @@ TEST(InterstitialAds, WithNothingReadyAnAttemptComesEveryTenSecondsAndRequestsAn
   Schedule s(1.0f);
   s.ads.videoFill = false;
   s.ads.inter().fill = false;
-  s.h.seconds(35.0f, kDt);
+  s.seconds(35.0f);
   // Attempts at 0.25, 10.25, 20.25 and 30.25 s.
   EXPECT_EQ(s.ads.inter().loadRequests(), 4);
   EXPECT_TRUE(s.ads.shown().empty());
   EXPECT_TRUE(s.component().showfallback);
 }
 
+// Outside test mode nothing ever covers the game, yet the schedule keeps trying
+// and says so in the log; the tests' controls still force an outcome.
+TEST(InterstitialAds, OutsideTestModeLoadsFailAndTheFallbackIsNeverReady) {
+  Schedule s(1.0f, 2, false);
+  s.ads.videoFillFrames = 1;
+  s.seconds(35.0f);
+  EXPECT_FALSE(s.ads.isReady());
+  EXPECT_TRUE(s.ads.shown().empty());
+  EXPECT_EQ(s.ads.fullScreen(), nullptr);
+  EXPECT_TRUE(s.component().showfallback);
+  EXPECT_EQ(s.ads.inter().loadRequests(), 4);
+  EXPECT_EQ(s.h.log().countContaining("'inter' did not load: no advert network configured"), 4);
+  EXPECT_EQ(s.h.errors(), 0) << s.h.allLog();
+
+  s.ads.inter().fill = true;
+  s.component().loadinter();
+  s.frames(3);
+  EXPECT_FALSE(s.component().showfallback);
+  s.ads.videoFill = true;
+  s.frames(2);
+  EXPECT_TRUE(s.ads.isReady());
+}
+
 TEST(InterstitialAds, PrimaryAttemptsFollowGameTime) {
   Schedule s(0.0f);
-  s.h.frames(1, kDt);
+  s.frames(1);
   s.component().primaryadloaded();
   // With no pause, every frame whose game time has moved past the last attempt makes one.
   for (int i = 0; i < 4; ++i) {
-    s.h.frames(1, kDt);
+    s.frames(1);
     EXPECT_FLOAT_EQ(s.component().waittime, s.now());
   }
   // A stopped game clock makes no attempt.
   s.h.engine.time().timeScale = 0;
   const float due = s.component().waittime;
-  s.h.frames(20, kDt);
+  s.frames(20);
   EXPECT_FLOAT_EQ(s.component().waittime, due);
   EXPECT_EQ(s.ads.inter().loadRequests(), 0);
 }
@@ -134,7 +171,7 @@ TEST(LocalAdverts, AGameIdentifierThatIsNoNumberIsRefusedWithAnError) {
   test::Headless h;
   LocalAdvertServices& ads = h.engine.localAdverts();
   ads.videoFillFrames = 1;
-  for (const char* id : {"", "12a4", "-5"}) ads.initialize(std::string(id), false);
+  for (const char* id : {"", "12a4", "-5"}) ads.initialize(std::string(id), true);
   h.frames(5);
   EXPECT_FALSE(ads.isReady());
   EXPECT_EQ(h.log().countContaining("is not a number"), 3);
@@ -150,17 +187,17 @@ TEST(LocalAdverts, ALoadBeforeStartUpFailsAndReportsIt) {
   // and the failure reaches the bound report.
   s.component().showfallback = false;
   s.ads.inter().load();
-  s.h.frames(1, kDt);
+  s.frames(1);
   EXPECT_TRUE(s.component().showfallback);
   EXPECT_FALSE(s.ads.inter().isLoaded());
 }
 
 TEST(LocalAdverts, AReportAfterItsListenerIsGoneReachesNobody) {
   Schedule s(1.0f, 5);
-  s.h.frames(1, kDt);
+  s.frames(1);
   s.component().loadinter();
   s.h.engine.destroy(s.h.engine.find("adverts").get());
-  s.h.frames(10, kDt);  // the load completes with nobody listening
+  s.frames(10);  // the load completes with nobody listening
   EXPECT_TRUE(s.ads.inter().isLoaded());
   EXPECT_EQ(s.h.errors(), 0) << s.h.allLog();
 }

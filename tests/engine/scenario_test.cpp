@@ -70,6 +70,35 @@ TEST(Scenario, StepsFindAControlByItsObjectsNameWhenNoLabelMatches) {
   EXPECT_EQ(r.rows.back()[column(r, "misses")], "0");
 }
 
+// Steps play in time order however the file lists them; a step at the very
+// end of the drive plays, and the last row shows it; a row interval shorter
+// than a frame takes a row after every frame.
+TEST(Scenario, StepsOutOfOrderOneAtTheEndAndRowsFinerThanAFrame) {
+  test::TempDir dir("carmech-scenario-edges");
+  std::ofstream(dir.file("scene.json")) << R"({"objects": [
+    {"id": "t", "name": "target", "components": [{"type": "ClickCounter"}]},
+    {"name": "Go", "components": [{"type": "Button", "label": "Go",
+      "onClick": {"target": "#t", "component": "ClickCounter", "operation": "hit"}}]}]})";
+  std::ofstream(dir.file("s.json")) << R"({"scene": "scene.json", "duration": 0.5, "dt": 0.1,
+    "steps": [{"at": 0.3, "click": "Go"}, {"at": 0.5, "click": "Go"}, {"at": 0.1, "click": "Go"}],
+    "telemetry": {"every": 0.04, "columns": [
+      {"name": "hits", "object": "target", "component": "ClickCounter", "field": "hits"}]}})";
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(readScenario(dir.file("s.json"), s, error)) << error;
+  test::Headless h;
+  const ScenarioResult r = runScenario(h.engine, s);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.frames, 5);
+  std::vector<std::string> frames, hits;
+  for (const auto& row : r.rows) {
+    frames.push_back(row[column(r, "frame")]);
+    hits.push_back(row[column(r, "hits")]);
+  }
+  EXPECT_EQ(frames, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+  EXPECT_EQ(hits, (std::vector<std::string>{"0", "1", "1", "2", "2", "3"}));
+}
+
 // A text cell with a comma, a quote or a line break is quoted, its quotes doubled.
 TEST(Scenario, TelemetryCellsThatNeedItAreQuoted) {
   EXPECT_EQ(csvLine({"0.5", "plain", "a,\"b\"", "two\nlines"}), "0.5,plain,\"a,\"\"b\"\"\",\"two\nlines\"\n");

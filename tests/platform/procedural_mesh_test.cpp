@@ -24,7 +24,7 @@ double signedVolume(const Mesh& m) {
 
 TEST(ProceduralMesh, SolidsAreClosedAndWoundOutwards) {
   constexpr double pi = 3.14159265358979;
-  Shape box, cylinder, ring, gear, tyre, sphere;
+  Shape box, cylinder, ring, gear, tyre, sphere, rim;
   box.mesh = Shape::Mesh::Box;
   box.size = {0.4f, 1.0f, 2.0f};
   cylinder.mesh = Shape::Mesh::Cylinder;
@@ -45,6 +45,18 @@ TEST(ProceduralMesh, SolidsAreClosedAndWoundOutwards) {
   tyre.length = 0.2f;
   sphere.mesh = Shape::Mesh::Sphere;
   sphere.radius = 0.5f;
+  rim.mesh = Shape::Mesh::Rim;
+  rim.radius = 0.2f;
+  rim.innerRadius = 0.05f;
+  rim.length = 0.1f;
+  rim.teeth = 5;
+  // Tread blocks of full radius on three quarters of each pitch, grooves 4 % lower;
+  // teeth on half the rim, the roots 4.5 / 12 of the radius lower, at most 30 %.
+  const double tread = 0.3 * 0.96, root = 0.5 * 0.7;
+  // A rim: its ring from 84 % of the radius out, the hub 1.1 times as wide, and
+  // the spokes from 80 % of the hub to 30 % into the ring, 16 % of the radius wide.
+  const double spoke = (0.2 * 0.84 + 0.2 * 0.16 * 0.3 - 0.05 * 0.8) * 0.2 * 0.16 * 0.1 * 0.6;
+  const double rimVolume = pi * (0.04 - 0.168 * 0.168) * 0.1 + pi * 0.0025 * 0.11 + 5 * spoke;
   struct Case {
     const char* name;
     const Shape& shape;
@@ -54,9 +66,9 @@ TEST(ProceduralMesh, SolidsAreClosedAndWoundOutwards) {
       {"box", box, 0.4 * 1.0 * 2.0, 1e-5},
       {"cylinder", cylinder, pi * 0.25 * 2, 0.02},
       {"ring", ring, pi * (0.25 - 0.09) * 2, 0.02},
-      // Teeth of full radius on half the rim, the rest 12 % lower.
-      {"gear wheel", gear, pi * (0.5 * (0.25 + 0.44 * 0.44) - 0.01) * 0.2, 0.03},
-      {"tyre", tyre, pi * (0.09 - 0.04) * 0.2, 0.02},
+      {"gear wheel", gear, pi * ((0.5 + root) * (0.5 + root) / 4 - 0.01) * 0.2, 0.03},
+      {"tyre", tyre, (pi / 2 * (0.09 + 0.3 * tread) - pi * 0.04) * 0.2, 0.02},
+      {"rim", rim, rimVolume, 0.03},
       {"sphere", sphere, 4.0 / 3.0 * pi * 0.125, 0.05},
   };
   for (const Case& c : cases) {

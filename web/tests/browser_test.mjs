@@ -1,7 +1,7 @@
 // The browser build in Debian's Chromium, headless, with WebGL 2 on
 // SwiftShader. Each test opens the page from a local server and works it as
 // a player would: taps and touches on the canvas. The program's test hook
-// (src/web/test_hook.cpp) only reads: the scene, the settings, a telemetry
+// (src/frontend/hosts/web/test_hook.cpp) only reads: the scene, the settings, a telemetry
 // column, where the controls were laid out.
 //
 // usage: CARMECH_SITE=build-web/site node browser_test.mjs

@@ -66,6 +66,7 @@ void LocalAdvertServices::initialize(const std::string& gameId, bool testMode) {
   videoStarted_ = true;
   videoReady_ = false;
   videoFramesLeft_ = std::max(1, videoFillFrames);
+  if (!servesTestAdverts()) log_.log("video advert service: no advert network configured; no video adverts");
 }
 
 void LocalAdvertServices::show() {
@@ -76,9 +77,9 @@ void LocalAdvertServices::show() {
 }
 
 void LocalAdvertServices::recordShown(const std::string& service, const std::string& placement) {
-  shown_.push_back({service, placement, frame_, testMode_});
+  shown_.push_back({service, placement, frame_, servesTestAdverts()});
   if (placement != banner_->name()) fullScreen_ = static_cast<long>(shown_.size()) - 1;
-  log_.log("advert shown: " + service + " " + placement + (testMode_ ? " (test)" : ""));
+  log_.log("advert shown: " + service + " " + placement + (servesTestAdverts() ? " (test)" : ""));
 }
 
 int LocalAdvertServices::shownCount(const std::string& placement) const {
@@ -89,7 +90,7 @@ int LocalAdvertServices::shownCount(const std::string& placement) const {
 void LocalAdvertServices::advance() {
   ++frame_;
   if (videoStarted_ && !videoReady_ && --videoFramesLeft_ <= 0) {
-    videoReady_ = videoFill;
+    videoReady_ = videoFill.value_or(servesTestAdverts());
     videoFramesLeft_ = std::max(1, videoFillFrames);
   }
 
@@ -100,11 +101,12 @@ void LocalAdvertServices::advance() {
 
   for (LocalAdvertObject* o : {inter_.get(), banner_.get()}) {
     if (o->framesLeft_ > 0 && --o->framesLeft_ == 0) {
-      o->loaded_ = o->fill;
-      o->pendingReports_.push_back(o->fill ? AdvertObject::Outcome::Loaded
-                                           : AdvertObject::Outcome::FailedToLoad);
+      const bool filled = o->fill.value_or(servesTestAdverts());
+      o->loaded_ = filled;
+      o->pendingReports_.push_back(filled ? AdvertObject::Outcome::Loaded : AdvertObject::Outcome::FailedToLoad);
+      if (!filled) log_.log("advert '" + o->name() + "' did not load: no advert network configured");
       // A banner shows itself as soon as it has loaded.
-      if (o->fill && o->kind() == LocalAdvertObject::Kind::Banner) o->show();
+      if (filled && o->kind() == LocalAdvertObject::Kind::Banner) o->show();
     }
     auto reports = std::move(o->pendingReports_);
     o->pendingReports_.clear();

@@ -1,13 +1,19 @@
-// Local advert services: no network and no advert account. Loads take a
-// configurable number of frames and then fill (or fail, when configured so);
-// shown adverts are recorded and logged, and the desktop front end draws a
-// placeholder for them. The engine advances them once per frame, before the
-// frame hooks, and load reports reach their listeners then, on the main thread.
+// Local advert services: no advert network and no advert account, so they
+// behave as real services do on such a device. Outside test mode every load
+// takes a configurable number of frames and then reports a failure, and the
+// video placement is never ready: the schedule runs and logs its attempts,
+// and nothing covers the game. In test mode (the flag the game passes to the
+// video service, or a device registered for test adverts) loads fill with
+// placeholders, which are recorded and logged, and the front end draws them.
+// Tests may force either outcome (fill, videoFill). The engine advances the
+// services once per frame, before the frame hooks, and load reports reach
+// their listeners then, on the main thread.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +34,10 @@ class LocalAdvertObject : public AdvertObject {
   enum class Kind { Interstitial, Banner };
   LocalAdvertObject(std::string name, Kind kind) : name_(std::move(name)), kind_(kind) {}
 
-  // Frames a load takes, and whether loads fill; tests and hosts may change them.
+  // Frames a load takes, and whether loads fill; tests and hosts may change
+  // them. Unset, a load fills exactly in test mode.
   int loadFrames = 30;
-  bool fill = true;
+  std::optional<bool> fill;
 
   const std::string& name() const override { return name_; }
   void load() override;
@@ -84,14 +91,22 @@ class LocalAdvertServices : public PrimaryAdvertService, public VideoAdvertServi
 
   // ---- fallback video service ----
   static constexpr const char* kDefaultPlacement = "video";
-  // Frames until the default placement has an advert again, after start-up or a show.
+  // Frames until the default placement has an advert again, after start-up or
+  // a show; unset, it has one exactly in test mode.
   int videoFillFrames = 60;
-  bool videoFill = true;
+  std::optional<bool> videoFill;
   void initialize(const std::string& gameId, bool testMode) override;
   bool isReady() const override { return videoReady_; }
   void show() override;
   const std::string& gameId() const { return gameId_; }
+  // The flag the game last started the video service with.
   bool testMode() const { return testMode_; }
+
+  // A device registered for test adverts gets them whatever the game's flag
+  // (a developer's phone); the program's --test-adverts.
+  bool testDevice = false;
+  // Whether placeholders are served: test mode or a test device.
+  bool servesTestAdverts() const { return testMode_ || testDevice; }
 
  private:
   void recordShown(const std::string& service, const std::string& placement);

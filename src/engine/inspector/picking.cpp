@@ -141,7 +141,8 @@ std::optional<float> hitDistance(const Ray& ray, const Shape& shape) {
     case Shape::Mesh::Box: return box(lo, dir, shape.size * -0.5f, shape.size * 0.5f);
     case Shape::Mesh::Cylinder:
     case Shape::Mesh::GearWheel:
-    case Shape::Mesh::Tyre: return cylinder(lo, dir, shape.radius, shape.length);
+    case Shape::Mesh::Tyre:
+    case Shape::Mesh::Rim: return cylinder(lo, dir, shape.radius, shape.length);
     case Shape::Mesh::CoilSpring:
       return cylinder(lo, dir, shape.radius + shape.wireRadius, shape.length + 2 * shape.wireRadius);
     case Shape::Mesh::Sphere: return sphere(lo, dir, shape.radius);

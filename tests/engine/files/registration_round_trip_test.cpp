@@ -196,9 +196,10 @@ TEST(RegistrationRoundTrip, ShippedContentSavesAndReloadsUnchanged) {
   int files = 0;
   for (const auto& e : fs::recursive_directory_iterator(CARMECH_CONTENT_DIR)) {
     const std::string path = e.path().string();
-    // Scenes and templates only: index and scenario files have formats of their own.
-    if (e.path().extension() != ".json" || e.path().filename() == "index.json" ||
-        e.path().parent_path().filename() == "scenarios")
+    // Scenes and templates only: index, scenario and tour files have formats of their own.
+    const std::string folder = e.path().parent_path().filename().string();
+    if (e.path().extension() != ".json" || e.path().filename() == "index.json" || folder == "scenarios" ||
+        folder == "tours")
       continue;
     SCOPED_TRACE(path);
     test::Headless h;

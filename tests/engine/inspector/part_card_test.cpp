@@ -56,6 +56,26 @@ TEST(PartCard, Car1CrankAndCrownWheelShowTheirOwnSpeed) {
                 "Gear: 1", "Engaged: yes"}));
 }
 
+// A car spinning on the spot (up in the air, nothing falling) turns its
+// still crank with it: the card shows the crank's turn in the car, near 0,
+// not the car's yaw (set at 3 rad/s, about 25 rpm by the time it is read).
+TEST(PartCard, ARigidPartsSpeedLeavesOutTheCarsYaw) {
+  test::Car1Drive car({0, 20, 0});
+  for (const auto& o : car.h.engine.scene().objects())
+    if (Rigidbody* rb = o->findComponent<Rigidbody>()) rb->useGravity = false;
+  Rigidbody& body = *car.car->findComponent<Rigidbody>();
+  body.setAngularVelocity({0, 3, 0});
+  car.run(0.3f);
+  SceneObject& crank = car.h.engine.find("crank").get();
+  Inspector inspector(car.h.engine);
+  inspector.pick(crank);
+  const float inCar = turnRateOverOneFrame(car.h, *car.car, crank, car.kStep);
+  inspector.update();
+  ASSERT_GT(body.angularVelocity().y, 2.5f) << "still spinning";
+  ASSERT_LT(inCar, 3);
+  EXPECT_NEAR(inspector.card()->rpm, inCar, 1);
+}
+
 TEST(PartCard, Car2LayGearShowsItsSpinnerRate) {
   test::Headless h;
   test::Car2 car(h);

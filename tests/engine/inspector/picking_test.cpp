@@ -7,6 +7,7 @@
 
 #include "engine/inspector/inspector.h"
 #include "engine/program.h"
+#include "platform/part_info.h"
 #include "support/car1_drive.h"
 #include "support/car2_template.h"
 #include "support/screen_projection.h"
@@ -111,6 +112,78 @@ TEST(Picking, TransparentBodyIsLookedThroughAndOpaqueBodyHides) {
   car.run(0.1f);
   ASSERT_TRUE(engine.find("bodyop")->activeInHierarchy());
   EXPECT_FALSE(inspector.tap(p.x, p.y, kWidth, kHeight));
+}
+
+// With several cameras about, a tap looks through the one the scene is drawn
+// from: the active, enabled camera of highest depth, wherever it is listed.
+// Each camera looks straight at a part of its own, so the tap on the
+// screen's centre names the camera it went through.
+TEST(Picking, ATapLooksThroughTheActiveEnabledCameraOfHighestDepth) {
+  test::Headless h;
+  struct Eye {
+    const char* part;
+    int depth;
+    bool enabled = true, active = true;
+  };
+  const Eye eyes[] = {{"low", 2}, {"high", 5}, {"lowest", 1}, {"disabled", 9, false}, {"inactive", 8, true, false}};
+  std::vector<SceneObject*> cameras;
+  float x = 0;
+  for (const Eye& e : eyes) {
+    SceneObject& part = h.object(e.part, {x, 0, 10});
+    part.addComponent<Shape>().size = {1, 1, 1};
+    part.addComponent<PartInfo>().title = e.part;
+    SceneObject& eye = h.object(std::string("camera ") + e.part, {x, 0, 0});
+    Camera& cam = eye.addComponent<Camera>();
+    cam.depth = e.depth;
+    cam.setEnabled(e.enabled);
+    eye.setActive(e.active);
+    cameras.push_back(&eye);
+    x += 10;
+  }
+  h.frames(1);
+  Inspector inspector(h.engine);
+  auto tappedPart = [&] {
+    return inspector.tap(kWidth / 2.0f, kHeight / 2.0f, kWidth, kHeight) ? inspector.picked()->name() : "";
+  };
+  EXPECT_EQ(tappedPart(), "high");
+  cameras[1]->setActive(false);
+  EXPECT_EQ(tappedPart(), "low");
+  cameras[0]->findComponent<Camera>()->setEnabled(false);
+  EXPECT_EQ(tappedPart(), "lowest");
+}
+
+// The ray through a pixel, on screens of every shape: a portrait screen keeps
+// the sides a 4:3 one shows (its vertical field widens), and a camera's
+// uprightLift moves the picture's centre up by that fraction of the height on
+// a phone held upright, by part of it on a squarer portrait screen, not at all
+// in landscape. Renderer and picking share this framing.
+TEST(Picking, ScreenRaysKeepThePortraitSidesAndFollowTheUprightLift) {
+  const float side43 = std::atan(std::tan(30 * kDeg2Rad) * 4 / 3) / kDeg2Rad;  // 37.6 degrees
+  struct Case {
+    int width, height;
+    float lift, x, y;
+    float degreesRight;  // the ray's angle from straight ahead, towards +x
+  };
+  const Case cases[] = {
+      {1280, 720, 0.1f, 640, 360, 0},                 // landscape: no lift
+      {400, 800, 0.1f, 200, 400 - 80, 0},             // 9:16 and narrower: all of it
+      {600, 800, 0.1f, 300, 400 - 0.1f * 800 * 4 / 7, 0},  // 3:4 lies 4/7 of the way from square to 9:16
+      {960, 720, 0, 0, 360, -side43},
+      {400, 800, 0, 0, 400, -side43},  // the same sides as 4:3
+      {400, 800, 0, 400, 400, side43},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " lift " << c.lift << " at " << c.x << ","
+                                      << c.y);
+    View view;
+    view.position = {};
+    view.rotation = Quat::identity();
+    view.fieldOfView = 60;
+    view.uprightLift = c.lift;
+    const Vec3 d = screenRay(view, c.x, c.y, c.width, c.height).direction;
+    EXPECT_NEAR(d.y, 0, 1e-4f) << "level with the camera";
+    EXPECT_NEAR(std::atan2(d.x, d.z) / kDeg2Rad, c.degreesRight, 0.01f);
+  }
 }
 
 // Rays against each kind of bounds, in a scaled and turned frame.

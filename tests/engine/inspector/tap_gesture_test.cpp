@@ -43,6 +43,7 @@ TEST(TapGesture, ControlsPassAndLeaveAHeldPressAlone) {
   EXPECT_EQ(g.release(1, 0.1f), V::Pass);
   g.press(1, 10, 10, 0, false);
   EXPECT_EQ(g.press(2, 300, 300, 0, true), V::Pass) << "a second finger on a control";
+  EXPECT_EQ(g.move(2, 300, 340), V::Pass) << "a thumb sliding along a pedal is no drag of the held press";
   EXPECT_EQ(g.release(2, 0.1f), V::Pass);
   EXPECT_EQ(g.release(1, 0.1f), V::Hold);
   EXPECT_TRUE(g.takeTap());

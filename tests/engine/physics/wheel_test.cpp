@@ -170,10 +170,15 @@ TEST_F(Track, BrakeStopsASpinningWheelButNeverReversesIt) {
     EXPECT_NEAR(w.omega, w.motorTorque * 1.0f / w.inertia(), 0.03f * std::fabs(w.omega));
     w.motorTorque = 0;
     const float spinning = w.omega;
-    w.brakeTorque = 0.5f * std::fabs(spinning) * w.inertia() / 0.02f;  // takes two steps to stop it
-    h.frames(1, 0.02f);
-    EXPECT_NEAR(w.omega, spinning / 2, 1e-3f * std::fabs(spinning));
-    h.frames(3, 0.02f);
+    // Each step takes 0.4 of the spin: 0.6, 0.2, then a step that would
+    // overshoot to -0.2 stops it instead. Every frame is read, as a brake that
+    // reverses the wheel swings it through 0 and back.
+    w.brakeTorque = 0.4f * std::fabs(spinning) * w.inertia() / 0.02f;
+    const float expected[] = {0.6f, 0.2f, 0, 0, 0, 0};
+    for (float fraction : expected) {
+      h.frames(1, 0.02f);
+      EXPECT_NEAR(w.omega, fraction * spinning, 1e-3f * std::fabs(spinning));
+    }
     EXPECT_EQ(w.omega, 0);
   }
 }

@@ -1,0 +1,175 @@
+// The cockpit overlay's cost for one frame of the driving level, at the
+// desktop window's size and a phone's (logical pixels).
+//
+// BM_CockpitOverlayFrame is the CPU work, without a window or GL: the
+// controls' input pass, laying out and drawing the instruments, controls and
+// labels, the inspector's window, and ImGui's finishing of the draw lists.
+// The counters are what the GL then has to draw.
+//
+// BM_OverlayPassFrame is the GL work of drawing one such frame's lists onto a
+// window through the overlay pass, waited for with glFinish (so on a GL that
+// runs on the CPU it is the rasteriser's time too): the kept picture of the
+// steady list put on the screen, the live list and ImGui's windows over it.
+// It needs a display (xvfb-run) or SDL's offscreen video driver; without one
+// it reports an error and the CPU benchmark still runs.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <imgui/imgui.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/files/scene_file.h"
+#include "engine/program.h"
+#include "frontend/input/pointer_input.h"
+#include "frontend/overlay/part_card.h"
+#include "frontend/overlay/ui_fonts.h"
+#include "frontend/overlay/ui_overlay.h"
+#include "frontend/render/gl.h"
+#include "frontend/render/overlay_pass.h"
+#include "support/headless.h"
+
+namespace cm::frontend {
+namespace {
+
+// The level with its car in, an ImGui context with the overlay's fonts, and
+// the overlay and inspector that draw into it.
+class Cockpit {
+ public:
+  Cockpit(int width, int height) : window_{width, height, width, height} {
+    std::string error;
+    if (!loadSceneFile(h_.engine, contentDirectory() + "/scenes/level.json", &error))
+      throw std::runtime_error("level: " + error);
+    h_.seconds(1);  // the level puts the chosen car in
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    loadUiFonts();
+    io.Fonts->Build();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DeltaTime = 1.0f / 60;
+    overlay_ = std::make_unique<UiOverlay>();
+    overlay_->help().openOnFirstStart(false);
+    cards_ = std::make_unique<PartCardOverlay>(h_.engine);
+  }
+  ~Cockpit() {
+    cards_.reset();
+    overlay_.reset();
+    ImGui::DestroyContext();
+  }
+  Cockpit(const Cockpit&) = delete;
+  Cockpit& operator=(const Cockpit&) = delete;
+
+  // One frame's overlay, up to ImGui's finished draw data.
+  void frame() {
+    pointers_.beginFrame();
+    ImGui::NewFrame();
+    overlay_->handleInput(h_.engine, pointers_, window_);
+    overlay_->draw(h_.engine, window_);
+    cards_->draw(window_.width, window_.height,
+                 overlay_->topRightClearance(cards_->inspectorLeft(window_.width), ImGui::GetFrameHeight()));
+    ImGui::Render();
+  }
+  const UiOverlay& overlay() const { return *overlay_; }
+
+ private:
+  WindowGeometry window_;
+  test::Headless h_;
+  std::unique_ptr<UiOverlay> overlay_;
+  std::unique_ptr<PartCardOverlay> cards_;
+  PointerInput pointers_;
+};
+
+void BM_CockpitOverlayFrame(benchmark::State& state) {
+  Cockpit cockpit(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) cockpit.frame();
+  const ImDrawData& drawn = *ImGui::GetDrawData();
+  // ImGui's lists (the steady one is drawn from its kept picture while it stays the same), and the live list.
+  state.counters["vertices"] = drawn.TotalVtxCount;
+  state.counters["indices"] = drawn.TotalIdxCount;
+  state.counters["live_vertices"] = cockpit.overlay().liveList()->VtxBuffer.Size;
+  state.counters["dials"] = static_cast<double>(cockpit.overlay().lastFrame().dials.size());
+  if (cockpit.overlay().lastFrame().dials.empty()) state.SkipWithError("the level drew no instruments");
+}
+BENCHMARK(BM_CockpitOverlayFrame)->Args({1280, 720})->Args({844, 390})->Unit(benchmark::kMicrosecond);
+
+// A hidden window with a GL 3.3 core context, as the program opens.
+class GlWindow {
+ public:
+  GlWindow(int width, int height) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow("overlay bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+  }
+  ~GlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+
+  bool ok() const { return context_ != nullptr; }
+  void swap() const { SDL_GL_SwapWindow(window_); }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_OverlayPassFrame(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  GlWindow gl(width, height);
+  if (!gl.ok()) {
+    state.SkipWithError("no GL window (run under xvfb-run or with SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  Cockpit cockpit(width, height);
+  OverlayPass pass;
+  const auto scene = [&] {
+    gl.swap();
+    glClearColor(0.4f, 0.45f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();  // the frame's scene is done before the overlay starts, as the program measures it
+  };
+  const auto overlay = [&] {
+    pass.render(ImGui::GetDrawData(), ImGui::GetBackgroundDrawList(), cockpit.overlay().liveList());
+    glFinish();
+  };
+  cockpit.frame();
+  scene();
+  overlay();  // the picture of the steady list is drawn once
+  // The CPU time of every thread, the rasteriser's too: steadier than the wall clock on a busy machine.
+  double cpuSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene();
+    const double before = processSeconds();
+    state.ResumeTiming();
+    overlay();
+    cpuSeconds += processSeconds() - before;
+  }
+  state.counters["process_cpu_us"] = benchmark::Counter(cpuSeconds * 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OverlayPassFrame)->Args({1280, 720})->Args({390, 844})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace cm::frontend

@@ -1,0 +1,160 @@
+#include "frontend/front_end.h"
+
+#include <imgui/backends/imgui_impl_sdl.h>
+#include <imgui/imgui.h>
+
+#include <cfloat>
+#include <cstdio>
+
+#include "frontend/overlay/ui_fonts.h"
+#include "frontend/render/gl.h"
+#include "platform/ui.h"
+
+namespace cm::frontend {
+namespace {
+
+void updateAxes(Input& in) {
+  auto held = [&](const char* a, const char* b) { return in.getKey(a) || in.getKey(b); };
+  in.axes["Vertical"] = (held("w", "up") ? 1.0f : 0.0f) - (held("s", "down") ? 1.0f : 0.0f);
+  in.axes["Horizontal"] = (held("d", "right") ? 1.0f : 0.0f) - (held("a", "left") ? 1.0f : 0.0f);
+  if (in.getKey("space"))
+    in.buttonsHeld.insert("Jump");
+  else
+    in.buttonsHeld.erase("Jump");
+}
+
+// ImGui's own SDL backend polls the global mouse and ignores fingers; it
+// follows our pointer instead, which comes from the event stream in window
+// coordinates. Under a full-screen advert or the keys help its windows (the
+// inspector) are covered: they get no pointer, so a tap on the cover cannot
+// reach them.
+void feedImGuiPointer(const PointerInput& pointers, bool covered) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (covered) {
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = false;
+  } else if (const Pointer* p = pointers.primary()) {
+    io.MousePos = ImVec2(p->x, p->y);
+    io.MouseDown[0] = p->down || p->pressed;
+  } else {
+    io.MouseDown[0] = false;
+  }
+}
+
+// Presses the first active button of the scene with this label, as a click on it would.
+void pressButton(Engine& engine, const std::string& label) {
+  for (const auto& o : engine.scene().objects())
+    if (o->alive() && o->activeInHierarchy())
+      if (auto* b = o->findComponent<Button>(); b && b->enabled() && b->label == label) {
+        b->press();
+        return;
+      }
+  std::fprintf(stderr, "carmech: no button labelled '%s' to press\n", label.c_str());
+}
+
+}  // namespace
+
+bool FrontEnd::overControls(const SDL_Event& e) const {
+  float x = -1, y = -1;
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    x = static_cast<float>(e.button.x);
+    y = static_cast<float>(e.button.y);
+  } else if (e.type == SDL_FINGERDOWN) {
+    x = e.tfinger.x * static_cast<float>(geometry_.width);
+    y = e.tfinger.y * static_cast<float>(geometry_.height);
+  }
+  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(x, y);
+}
+
+FrontEnd::FrontEnd(SDL_Window* window, Engine& engine)
+    : window_(window),
+      engine_(engine),
+      cards_(engine),
+      windowMode_(engine.screen().width, engine.screen().height) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::StyleColorsDark();
+  loadUiFonts();
+  ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
+  overlayPass_ = std::make_unique<OverlayPass>();
+  renderer_ = std::make_unique<Renderer>();
+  // The overlay goes on the window at full resolution, after the scene's passes.
+  // Its GL work is finished before the clock stops, so the overlay's share is measured whole.
+  renderer_->setOverlay([this] {
+    if (measureOverlay_) glFinish();  // the scene's passes end first
+    const Uint64 start = SDL_GetPerformanceCounter();
+    overlayPass_->render(ImGui::GetDrawData(), ImGui::GetBackgroundDrawList(), overlay_->liveList());
+    if (measureOverlay_) glFinish();
+    stats_.addOverlay(SDL_GetPerformanceCounter() - start);
+  });
+  renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
+  overlay_ = std::make_unique<UiOverlay>();
+  geometry_ = WindowGeometry::of(window_);
+}
+
+FrontEnd::~FrontEnd() {
+  overlay_.reset();
+  renderer_.reset();
+  overlayPass_.reset();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+}
+
+bool FrontEnd::frame(float realSeconds) {
+  stats_.beginFrame();
+  bool running = true;
+  Input& in = engine_.input();
+  geometry_ = WindowGeometry::of(window_);
+  pointers_.beginFrame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_QUIT) running = false;
+    // A size change arrives as an event; later pointer events in the queue use the new size.
+    if (e.type == SDL_WINDOWEVENT) geometry_ = WindowGeometry::of(window_);
+    // A press on the 3D view may be a tap that opens a part's card; until it
+    // is known not to be, neither the controls nor the scene see it.
+    if (cards_.holdBack(e, geometry_.width, geometry_.height, overControls(e))) continue;
+    pointers_.handle(e, geometry_.width, geometry_.height, in);
+  }
+
+  ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(geometry_.width), static_cast<float>(geometry_.height));
+  feedImGuiPointer(pointers_, engine_.localAdverts().fullScreen() != nullptr || overlay_->help().visible());
+  ImGui::NewFrame();
+
+  // Controls act before the scene's frame, so this frame already sees a press.
+  Uint64 overlayStart = SDL_GetPerformanceCounter();
+  overlay_->handleInput(engine_, pointers_, geometry_);
+  stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
+  // After the controls: a key held from the screen moves the axes in this frame too.
+  updateAxes(in);
+  // ImGui's windows (the inspector) keep the presses that land on them.
+  if (ImGui::GetIO().WantCaptureMouse)
+    for (Pointer& p : pointers_.pointers())
+      if (p.pressed) p.claimed = true;
+  pointers_.publish(in, geometry_.height);
+  engine_.frame(realSeconds);
+  stats_.simulationDone();
+  audio_.afterFrame(engine_);
+  cards_.update();
+  if (engine_.time().frameCount == scriptFrame_) {
+    if (pick_) cards_.tapAt(pick_->x, pick_->y);
+    for (const std::string& label : clicks_) pressButton(engine_, label);
+  }
+  // The new size counts from the next frame: this one is drawn as it was laid out.
+  if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());
+
+  overlayStart = SDL_GetPerformanceCounter();
+  overlay_->draw(engine_, geometry_);
+  cards_.draw(geometry_.width, geometry_.height,
+              overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
+  ImGui::Render();
+  stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
+  renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);
+  return running;
+}
+
+}  // namespace cm::frontend

@@ -1,0 +1,76 @@
+// One frame of the front end, shared by the desktop window and the browser:
+// read the window's events, run the scene's frame, draw the scene and the
+// overlay of instruments and controls. The host owns the window and the GL
+// context, calls frame() once per displayed frame and swaps the buffers.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "frontend/frame_stats.h"
+#include "frontend/hosts/audio_output.h"
+#include "frontend/hosts/window_mode.h"
+#include "frontend/input/pointer_input.h"
+#include "frontend/overlay/part_card.h"
+#include "frontend/overlay/ui_overlay.h"
+#include "frontend/render/overlay_pass.h"
+#include "frontend/render/renderer.h"
+
+namespace cm::frontend {
+
+class FrontEnd {
+ public:
+  FrontEnd(SDL_Window* window, Engine& engine);
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // Runs one frame of `realSeconds`; false once the window has been asked to close.
+  bool frame(float realSeconds);
+  // Screenshot runs keep the window's size whatever the scene asks for.
+  void keepWindowSize(bool keep) { keepWindowSize_ = keep; }
+
+  // On the scene's frame `frame`: a tap on the 3D view at `pick` (screenshots of a part's card) and
+  // presses of the buttons labelled `clicks` (screenshots of what a control changes).
+  void scriptAt(long frame, std::optional<Vec3> pick, std::vector<std::string> clicks) {
+    scriptFrame_ = frame;
+    pick_ = pick;
+    clicks_ = std::move(clicks);
+  }
+  // The host ends each frame's timing after presenting it.
+  FrameStats& stats() { return stats_; }
+  // Waits for the GPU around the overlay's drawing, so that its share of a frame can be timed.
+  void measureOverlay(bool on) { measureOverlay_ = on; }
+
+  const WindowGeometry& geometry() const { return geometry_; }
+  UiOverlay& overlay() { return *overlay_; }
+  PartCardOverlay& cards() { return cards_; }
+
+ private:
+  // Whether a press lands on the overlay's controls or an ImGui window.
+  bool overControls(const SDL_Event& e) const;
+
+  SDL_Window* window_;
+  Engine& engine_;
+  std::unique_ptr<OverlayPass> overlayPass_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<UiOverlay> overlay_;
+  PartCardOverlay cards_;
+  AudioOutput audio_;
+  PointerInput pointers_;
+  WindowMode windowMode_;
+  WindowGeometry geometry_;
+  bool keepWindowSize_ = false;
+  FrameStats stats_;
+  bool measureOverlay_ = false;
+  long scriptFrame_ = -1;
+  std::optional<Vec3> pick_;
+  std::vector<std::string> clicks_;
+};
+
+}  // namespace cm::frontend

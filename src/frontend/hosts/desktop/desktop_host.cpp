@@ -1,0 +1,141 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/files/file_io.h"
+#include "frontend/front_end.h"
+#include "frontend/hosts/host.h"
+#include "frontend/input/event_script.h"
+#include "frontend/render/screenshot.h"
+
+namespace cm::frontend {
+namespace {
+
+bool hasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Sleeps off what is left of the frame's share of a second, so a driver that
+// does not wait for vsync (Xvfb, offscreen, some compositors) does not spin a core.
+void keepFrameRate(Uint64 frameStart, int targetFrameRate) {
+  const int fps = targetFrameRate > 0 ? targetFrameRate : 60;
+  const double budget = 1.0 / fps;
+  const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+}
+
+// The window takes the display's orientation and fits on it: a portrait
+// display (a phone, or Xvfb set up as one) gets a portrait window.
+void fitToDisplay(int& width, int& height) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
+  if ((bounds.h > bounds.w) != (height > width)) std::swap(width, height);
+  const float fit = std::min({1.0f, static_cast<float>(bounds.w) / static_cast<float>(width),
+                              static_cast<float>(bounds.h) / static_cast<float>(height)});
+  width = static_cast<int>(static_cast<float>(width) * fit);
+  height = static_cast<int>(static_cast<float>(height) * fit);
+}
+
+}  // namespace
+
+bool chooseVideoDriver(bool screenshot, std::string& message) {
+  if (hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY") || hasEnv("SDL_VIDEODRIVER")) return true;
+  if (screenshot) {
+    message = "carmech: no display found; drawing the screenshot in an offscreen window";
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    return true;
+  }
+  message =
+      "carmech: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so there is no window to "
+      "open.\n"
+      "  Run it on a desktop, under xvfb-run, with SDL_VIDEODRIVER=offscreen, or use --headless.";
+  return false;
+}
+
+int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bool(Engine&)>& setup) {
+  EventScript script;
+  std::string scriptError;
+  if (!opt.eventsPath.empty() && !script.read(opt.eventsPath, scriptError)) {
+    std::fprintf(stderr, "carmech: %s\n", scriptError.c_str());
+    return 1;
+  }
+  std::string message;
+  const bool haveDisplay = chooseVideoDriver(!opt.screenshotPath.empty(), message);
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  if (!haveDisplay) return 1;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "carmech: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  int width = opt.width, height = opt.height;
+  if (opt.fitToDisplay) fitToDisplay(width, height);
+  SDL_Window* window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!gl) {
+    std::fprintf(stderr, "carmech: cannot open an OpenGL 3.3 window: %s\n", SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(1);
+
+  int code = 0;
+  engine.screen().width = width;
+  engine.screen().height = height;
+  if (!setup(engine)) code = 1;
+  {
+    FrontEnd frontEnd(window, engine);
+    const bool screenshot = !opt.screenshotPath.empty();
+    // Screenshot runs keep the size asked for, unless they play input (a test of window changes).
+    frontEnd.keepWindowSize(screenshot && script.empty());
+    frontEnd.overlay().help().openOnFirstStart(!screenshot);
+    frontEnd.measureOverlay(screenshot);
+    frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
+    frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = code == 0;
+    for (int frames = 1; running; ++frames) {
+      const Uint64 start = SDL_GetPerformanceCounter();
+      const float dt = static_cast<float>(start - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+      last = start;
+      // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
+      script.push(frames, frontEnd.geometry().width, frontEnd.geometry().height);
+      running = frontEnd.frame(screenshot ? 1.0f / 60.0f : dt);
+      if (screenshot && frames >= opt.screenshotFrames) {
+        const WindowGeometry& g = frontEnd.geometry();
+        if (!writeScreenshot(opt.screenshotPath, g.drawableWidth, g.drawableHeight)) {
+          std::fprintf(stderr, "carmech: cannot write %s\n", opt.screenshotPath.c_str());
+          code = 1;
+        }
+        std::string error;
+        if (!opt.uiLayoutPath.empty() &&
+            !files::writeAtomic(opt.uiLayoutPath, frontEnd.overlay().layoutJson(frontEnd.cards().reported()),
+                                error)) {
+          std::fprintf(stderr, "carmech: %s\n", error.c_str());
+          code = 1;
+        }
+        running = false;
+      }
+      SDL_GL_SwapWindow(window);
+      frontEnd.stats().endFrame();
+      if (!screenshot) keepFrameRate(start, engine.time().targetFrameRate);
+    }
+    if (screenshot) frontEnd.stats().print(stdout);
+  }
+  SDL_GL_DeleteContext(gl);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace cm::frontend

@@ -1,0 +1,22 @@
+// Opening the simulator in the page. The browser calls the frame callback
+// after main() has returned, so the engine is kept here for the life of the
+// page rather than on main()'s stack.
+#include "frontend/hosts/host.h"
+#include "frontend/hosts/web/web_page.h"
+
+namespace cm::frontend {
+namespace {
+std::unique_ptr<Engine> kept;
+}  // namespace
+
+Engine* pageEngine() {
+  return kept.get();
+}
+
+int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
+                const std::function<bool(Engine&)>& setup) {
+  kept = std::move(engine);
+  return runDesktop(*kept, options, setup);
+}
+
+}  // namespace cm::frontend

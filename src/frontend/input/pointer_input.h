@@ -1,0 +1,56 @@
+// Every pointer on the window this frame: the mouse and each finger, in
+// window coordinates (logical pixels, origin top left). SDL's finger events
+// carry normalised coordinates; they are turned into the same pixels as the
+// mouse with the window's size at the time of the event, so that hit areas
+// and the picture stay in step after a resolution or full-screen change.
+//
+// The overlay claims the pointers that land on its controls; the rest reach
+// the scene's Input (mouse buttons, position, scroll and touches). Two of
+// those fingers pinch: their spreading and closing reach the scene as the
+// scroll wheel, and while they pinch their movement does not (so a zoom does
+// not also turn an orbit camera by the first finger's half of the pinch).
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "frontend/input/pinch_zoom.h"
+#include "platform/input.h"
+
+namespace cm::frontend {
+
+struct Pointer {
+  static constexpr long long kMouse = -1;
+  long long id = kMouse;  // SDL finger id, or kMouse
+  float x = 0, y = 0;     // window logical pixels, origin top left
+  float dx = 0, dy = 0;   // movement this frame
+  bool down = false;      // touching, or the left button held
+  bool pressed = false;   // went down this frame
+  bool released = false;  // went up this frame (a tap can go down and up in one frame)
+  bool claimed = false;   // taken by the overlay; the scene does not see it
+};
+
+class PointerInput {
+ public:
+  // Forgets pointers that went up last frame and clears this frame's edges.
+  void beginFrame();
+  // Mouse, finger, key and wheel events; `width`, `height` are the window's logical size.
+  void handle(const SDL_Event& e, int width, int height, Input& in);
+  // Writes the pointers the overlay left alone into the scene's Input.
+  void publish(Input& in, int height);
+
+  std::vector<Pointer>& pointers() { return pointers_; }
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+  // The pointer ImGui follows: the mouse, else the first finger.
+  const Pointer* primary() const;
+
+ private:
+  Pointer& pointer(long long id);
+  void move(Pointer& p, float x, float y);
+  std::vector<Pointer> pointers_;
+  float scroll_ = 0;
+  PinchZoom pinch_;
+};
+
+}  // namespace cm::frontend

@@ -1,0 +1,200 @@
+#include "frontend/overlay/part_card.h"
+
+#include <imgui/imgui.h>
+
+#include <algorithm>
+
+#include "engine/inspector/picking.h"
+#include "engine/inspector/power_path.h"
+#include "platform/part_info.h"
+
+namespace cm::frontend {
+namespace {
+
+// Logical pixels: on a screen whose shorter side is below this (a phone) the inspector opens folded.
+constexpr float kShortScreen = 500;
+
+using Verdict = TapGesture::Verdict;
+
+// Marks the presses this overlay pushes again once a press turns into a drag.
+constexpr Uint32 kReplayMouse = 0x7E9A7;
+constexpr SDL_TouchID kReplayTouch = -0x7E9A7;
+constexpr long kMousePointer = -1;
+
+float seconds(Uint32 ms) {
+  return static_cast<float>(ms) / 1000.0f;
+}
+
+void replayMouse(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.which = kReplayMouse;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void replayFinger(const SDL_TouchFingerEvent& f) {
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger = f;
+  e.tfinger.type = SDL_FINGERDOWN;
+  e.tfinger.touchId = kReplayTouch;
+  e.tfinger.dx = e.tfinger.dy = 0;
+  SDL_PushEvent(&e);
+}
+
+bool sceneHasParts(Engine& engine) {
+  for (const auto& o : engine.scene().objects())
+    if (o->alive() && o->activeInHierarchy() && o->findComponent<PartInfo>()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool PartCardOverlay::covers(float x, float y) const {
+  for (const ReportedRect& w : windows_)
+    if (w.rect.contains(x, y)) return true;
+  return false;
+}
+
+void PartCardOverlay::keepWindowRect(const std::string& label) {
+  const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
+  windows_.push_back({label, "window", UiRect{p.x, p.y, s.x, s.y}});
+}
+
+float PartCardOverlay::inspectorLeft(int width) const {
+  return windows_.empty() ? static_cast<float>(width) / 2 : windows_.front().rect.x;
+}
+
+bool PartCardOverlay::pressed(Verdict v, const SDL_Event& e) {
+  if (v == Verdict::Hold) held_ = e;
+  if (v == Verdict::ReplayHeld) {
+    if (held_.type == SDL_FINGERDOWN)
+      replayFinger(held_.tfinger);
+    else
+      replayMouse(held_.button.x, held_.button.y);
+  }
+  return v == Verdict::Hold;
+}
+
+bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool overControls) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Fingers are the scene's touch input; the mouse SDL makes of them is for
+      // the controls (ImGui reads the pointer itself), so a finger never drags twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+      if (e.button.which == kReplayMouse || e.button.button != SDL_BUTTON_LEFT) return false;
+      if (e.type == SDL_MOUSEBUTTONUP)
+        return gesture_.release(kMousePointer, seconds(e.button.timestamp)) != Verdict::Pass;
+      return pressed(gesture_.press(kMousePointer, static_cast<float>(e.button.x),
+                                    static_cast<float>(e.button.y), seconds(e.button.timestamp),
+                                    overControls || covers(static_cast<float>(e.button.x),
+                                                           static_cast<float>(e.button.y))),
+                     e);
+    case SDL_MOUSEMOTION: {
+      // Moving the pointer turns nothing by itself; only a held button does.
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+      const Verdict v =
+          gesture_.move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      if (v == Verdict::Replay) replayMouse(e.motion.x, e.motion.y);
+      if (v == Verdict::Hold) {
+        held_.button.x = e.motion.x;
+        held_.button.y = e.motion.y;
+      }
+      return false;
+    }
+    case SDL_FINGERDOWN:
+      if (e.tfinger.touchId == kReplayTouch) return false;
+      // A finger on the card's own windows is theirs: ImGui knows where the
+      // last pointer was, not where a new finger lands.
+      return pressed(gesture_.press(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h,
+                                    seconds(e.tfinger.timestamp),
+                                    overControls || covers(e.tfinger.x * w, e.tfinger.y * h)),
+                     e);
+    case SDL_FINGERMOTION: {
+      const Verdict v =
+          gesture_.move(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
+      if (v == Verdict::Replay) replayFinger(e.tfinger);
+      if (v == Verdict::Hold) {
+        held_.tfinger.x = e.tfinger.x;
+        held_.tfinger.y = e.tfinger.y;
+      }
+      return v != Verdict::Pass;
+    }
+    case SDL_FINGERUP:
+      return gesture_.release(static_cast<long>(e.tfinger.fingerId), seconds(e.tfinger.timestamp)) !=
+             Verdict::Pass;
+    default: return false;
+  }
+}
+
+void PartCardOverlay::update() {
+  inspector_.update();
+  lit_.clear();
+  if (inspector_.showPowerPath)
+    for (const Ref<SceneObject>& part : powerPath(engine_.scene())) lit_.insert(part.tryGet());
+}
+
+Color PartCardOverlay::tintFor(const SceneObject& object) const {
+  const SceneObject* part = owningPart(object);
+  if (!part) return {0, 0, 0, 0};
+  if (part == inspector_.picked().tryGet()) return kPickedTint;
+  return lit_.count(part) ? kPowerTint : Color{0, 0, 0, 0};
+}
+
+void PartCardOverlay::draw(int width, int height, float top) {
+  if (!pendingTap_) pendingTap_ = gesture_.takeTap();
+  if (pendingTap_ && !covers(pendingTap_->x, pendingTap_->y))
+    inspector_.tap(pendingTap_->x, pendingTap_->y, width, height);
+  pendingTap_.reset();
+  windows_.clear();
+  if (!sceneHasParts(engine_)) return;
+
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
+  // On a phone, either way up, it opens folded: on its side it would reach the
+  // controls below it, upright it would cover the car between the top
+  // controls and the instruments.
+  ImGui::SetNextWindowCollapsed(static_cast<float>(std::min(width, height)) < kShortScreen, ImGuiCond_Once);
+  ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+  ImGui::Checkbox("Power path", &inspector_.showPowerPath);
+  const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();
+  const bool folded = ImGui::IsWindowCollapsed();
+  const PartCard* card = inspector_.card();
+  if (!card) ImGui::TextDisabled("Tap a part to inspect it");
+  keepWindowRect("Inspector");
+  if (!folded)
+    windows_.push_back({"Power path", "toggle",
+                        UiRect{boxMin.x, boxMin.y, boxMax.x - boxMin.x, boxMax.y - boxMin.y},
+                        inspector_.showPowerPath ? 1 : 0});
+  const ImVec2 below(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
+                     ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8);
+  ImGui::End();
+  if (!card) return;
+
+  bool open = true;
+  ImGui::SetNextWindowPos(below, ImGuiCond_Always, ImVec2(1, 0));
+  ImGui::SetNextWindowSize(ImVec2(std::min(400.0f, static_cast<float>(width) - 20), 0), ImGuiCond_Always);
+  // The part's title heads the window; the id after ### keeps it one window for every part.
+  ImGui::Begin((card->title + "###part card").c_str(), &open,
+               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
+  ImGui::TextWrapped("%s", card->explanation.c_str());
+  if (!card->lines.empty()) ImGui::Separator();
+  for (const std::string& line : card->lines) ImGui::TextUnformatted(line.c_str());
+  if (inspector_.showPowerPath)
+    ImGui::TextColored(card->powered ? ImVec4(1, 0.75f, 0.2f, 1) : ImVec4(0.6f, 0.6f, 0.6f, 1), "%s",
+                       card->powered ? "Carries the engine's torque now" : "Carries no engine torque now");
+  // Finger-sized: the card's width and a third as tall again as a text button.
+  if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight() * 1.3f)))
+    open = false;
+  keepWindowRect(card->title);
+  ImGui::End();
+  if (!open) inspector_.close();
+}
+
+}  // namespace cm::frontend

@@ -1,0 +1,63 @@
+// The mechanic's inspector on screen. A tap on the 3D view (not on a control)
+// picks the part under it and opens its card: title, explanation, live values
+// and a close control; a tap on empty space closes it. The Inspector window's
+// check box lights the power path. Pointer events pass the tap gesture first,
+// so a tap never reaches the scene's input and never turns a camera.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/inspector/inspector.h"
+#include "engine/inspector/tap_gesture.h"
+#include "frontend/overlay/ui_layout.h"
+
+namespace cm::frontend {
+
+class PartCardOverlay {
+ public:
+  explicit PartCardOverlay(Engine& engine) : engine_(engine), inspector_(engine) {}
+
+  // Whether the scene's input must not see this event (a press that may still
+  // be a tap). A press that turns into a drag is pushed again as a new event.
+  bool holdBack(const SDL_Event& e, int width, int height, bool overControls);
+  // After each engine frame: the card's values and the lit power path.
+  void update();
+  // Inside the ImGui frame: picks for a finished tap, draws the toggle and the card.
+  // `top` is where the inspector's window may start at the top right (below the controls there).
+  void draw(int width, int height, float top = 10);
+  // A tap as the player would make it (the program's --pick, for screenshots).
+  void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
+
+  Inspector& inspector() { return inspector_; }
+  // The left edge of the inspector's window as last drawn (`width` / 2 before it is first drawn).
+  float inspectorLeft(int width) const;
+  // Whether (x, y) lies on one of the inspector's windows as last drawn.
+  bool covers(float x, float y) const;
+  // The windows as last drawn ("window", by title) and the power path's "toggle", for the layout report.
+  const std::vector<ReportedRect>& reported() const { return windows_; }
+  // The renderer's tint for a shape's object: the picked part outlined, the
+  // parts on the power path lit while the toggle is on, else none.
+  Color tintFor(const SceneObject& object) const;
+  static constexpr Color kPickedTint{0.35f, 0.85f, 1.0f, 0.8f};
+  static constexpr Color kPowerTint{1.0f, 0.6f, 0.1f, 0.6f};
+
+ private:
+  Engine& engine_;
+  Inspector inspector_;
+  TapGesture gesture_;
+  SDL_Event held_{};  // the press the gesture holds, where its pointer last was
+  // Hands the gesture's verdict on a press to the scene's input: whether to hold the event back.
+  bool pressed(TapGesture::Verdict v, const SDL_Event& e);
+  std::optional<TapGesture::Tap> pendingTap_;
+  std::unordered_set<const SceneObject*> lit_;
+  // The windows as last drawn, the Inspector first, and its toggle.
+  std::vector<ReportedRect> windows_;
+  void keepWindowRect(const std::string& label);
+};
+
+}  // namespace cm::frontend

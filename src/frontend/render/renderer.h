@@ -1,0 +1,42 @@
+// Draws the scene from the active camera, one pass after another over a
+// small shared GL layer (src/frontend/render/): the key light's shadow map,
+// the opaque shapes, the sky, the transparent shapes as tinted glass back to
+// front, the particles, and then the overlay (the controls and instruments)
+// on the window at full resolution. The engine's quality level picks the
+// render scale, multisampling and shadow detail.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/engine.h"
+#include "platform/ref.h"
+#include "platform/scene_object.h"
+
+namespace cm::frontend {
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws one frame into the window's framebuffer (width × height pixels), overlay last.
+  void draw(Engine& engine, int width, int height);
+
+  // Drawn over the finished scene, e.g. Dear ImGui's draw data.
+  void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+  // Tints and outlines shapes by the colour this gives for a shape's object
+  // (alpha is the strength, 0 none): a picked part, the parts on a lit path.
+  using TintFor = std::function<Color(const SceneObject&)>;
+  void setTint(TintFor tint) { tint_ = std::move(tint); }
+
+ private:
+  struct Passes;
+  std::unique_ptr<Passes> passes_;
+  std::function<void()> overlay_;
+  TintFor tint_;
+};
+
+}  // namespace cm::frontend

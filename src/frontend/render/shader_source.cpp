@@ -1,0 +1,51 @@
+#include "frontend/render/shader_source.h"
+
+#include "frontend/render/shaders.h"
+
+namespace cm::frontend {
+
+GlslFlavour buildFlavour() {
+#ifdef __EMSCRIPTEN__
+  return GlslFlavour::Es300;
+#else
+  return GlslFlavour::Core330;
+#endif
+}
+
+std::string shaderText(const char* source, ShaderStage stage, GlslFlavour flavour,
+                       const std::vector<std::string>& defines) {
+  std::string text;
+  if (flavour == GlslFlavour::Es300) {
+    // ES has no default float precision in fragment shaders; high precision
+    // keeps world positions and depth comparisons exact enough.
+    text = "#version 300 es\nprecision highp float;\n";
+    if (stage == ShaderStage::Fragment)
+      text += "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+  } else {
+    text = "#version 330 core\n";
+  }
+  for (const std::string& d : defines) text += "#define " + d + "\n";
+  return text + source;
+}
+
+std::vector<std::string> surfaceDefines(int shadowTaps, bool transparent) {
+  std::vector<std::string> d{"SHADOW_TAPS " + std::to_string(shadowTaps)};
+  if (transparent) d.emplace_back("TRANSPARENT 1");
+  return d;
+}
+
+std::vector<ShaderVariant> shaderVariants() {
+  std::vector<ShaderVariant> v;
+  for (int taps : {0, 1, 4})
+    for (bool glass : {false, true})
+      v.push_back({"surface_taps" + std::to_string(taps) + (glass ? "_glass" : ""), shaders::kSurfaceVertex,
+                   shaders::kSurfaceFragment, surfaceDefines(taps, glass)});
+  v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
+  v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
+  v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
+  v.push_back({"overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, {}});
+  v.push_back({"overlay_picture", shaders::kOverlayVertex, shaders::kOverlayPictureFragment, {}});
+  return v;
+}
+
+}  // namespace cm::frontend

@@ -1,0 +1,273 @@
+#include "frontend/render/shaders.h"
+
+namespace cm::frontend::shaders {
+
+const char* const kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vShadowPos;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  // Looked up a little off the surface, along its normal, so that a surface
+  // does not shadow itself in stripes.
+  vShadowPos = uLightViewProj * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vShadowPos;
+uniform vec4 uColor;      // linear colour and alpha
+uniform vec4 uSurface;    // roughness, metalness, rim strength, pattern (0 none, 1 and 2 textures)
+uniform vec4 uHighlight;  // tint colour and strength of a picked object
+uniform vec3 uCameraPos;
+uniform vec3 uToLight;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform sampler2D uPattern;
+uniform float uPatternScale;  // pattern repeats per metre
+#if SHADOW_TAPS > 0
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
+out vec4 fragColor;
+
+const float PI = 3.14159265;
+
+// Powers spelt out: the software rasteriser pays dearly for pow().
+float pow2(float x) { return x * x; }
+float pow5(float x) { float x2 = x * x; return x2 * x2 * x; }
+
+// A filmic curve that keeps highlights from clipping flat, then display gamma
+// (2, close to the display's 2.2 and a square root instead of a power).
+vec3 toDisplay(vec3 c) {
+  c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+  return sqrt(clamp(c, 0.0, 1.0));
+}
+
+float lit() {
+#if SHADOW_TAPS > 0
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+#if SHADOW_TAPS == 1
+  return texture(uShadowMap, p);
+#else
+  // Four bilinear comparisons around the point: a soft 4x4-texel penumbra.
+  float t = uShadowTexel;
+  return 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                 texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
+#endif
+#else
+  return 1.0;
+#endif
+}
+
+// What a mirror sees: the sky above the horizon, the ground below, blurred with roughness.
+vec3 environment(vec3 dir, float roughness) {
+  float t = clamp(dir.y * 0.5 + 0.5, 0.0, 1.0);
+  vec3 sharp = mix(uGroundColor, uSkyColor, smoothstep(0.46, 0.54, t));
+  vec3 soft = mix(uGroundColor, uSkyColor, t);
+  return mix(sharp, soft, roughness);
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCameraPos - vWorldPos);
+  if (dot(n, v) < 0.0) n = -n;  // both sides of a surface face the viewer
+  vec3 base = uColor.rgb;
+  float roughness = uSurface.x;
+  float metal = uSurface.y;
+#ifdef TRANSPARENT
+  roughness = min(roughness, 0.12);  // glass is smooth whatever it is tinted like
+#endif
+  if (uSurface.w > 0.5) {
+    // Planar projection in world space along the normal's main axis, so
+    // the pattern stays on the ground while things move over it.
+    vec3 a = abs(n);
+    vec2 uv = a.y > 0.7 ? vWorldPos.xz : (a.x > a.z ? vWorldPos.zy : vWorldPos.xy);
+    vec4 pattern = texture(uPattern, uv * uPatternScale);
+    // Texels are stored with a gamma of 2 around a mid grey: 0.5 leaves the colour as it is.
+    vec3 t = pattern.rgb * 2.0;
+    base *= t * t;
+    roughness = clamp(roughness + (pattern.a - 0.5), 0.05, 1.0);
+  }
+
+  vec3 l = uToLight;
+  vec3 h = normalize(l + v);
+  float nl = max(dot(n, l), 0.0);
+  float nv = max(dot(n, v), 1e-3);
+  float nh = max(dot(n, h), 0.0);
+  float vh = max(dot(v, h), 0.0);
+  vec3 f0 = mix(vec3(0.04), base, metal);
+  vec3 diffuse = base * (1.0 - metal);
+
+  // GGX distribution, Schlick-GGX visibility and Schlick's Fresnel term.
+  float a = max(roughness * roughness, 0.002);
+  float a2 = a * a;
+  float d = nh * nh * (a2 - 1.0) + 1.0;
+  float distribution = a2 / (PI * d * d);
+  float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
+  float visibility = 1.0 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
+  vec3 fresnel = f0 + (1.0 - f0) * pow5(1.0 - vh);
+  vec3 specular = distribution * visibility * fresnel / 4.0;
+  vec3 direct = (diffuse * (1.0 - fresnel) / PI + specular) * uSunColor * nl * lit();
+
+  vec3 hemisphere = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  float gloss = (1.0 - roughness) * (1.0 - roughness);
+  vec3 ambientFresnel = f0 + (max(vec3(gloss), f0) - f0) * pow5(1.0 - nv);
+  vec3 reflection = environment(reflect(-v, n), roughness) * ambientFresnel;
+  // Edges turned away from the viewer catch a rim of sky light, so metal
+  // parts stand out against the body and each other.
+  vec3 rim = uSurface.z * pow2(1.0 - nv) * (1.0 - nv) * uSkyColor;
+
+#ifdef TRANSPARENT
+  // Glass: what lies behind is tinted by the blend state; this adds only
+  // what the surface reflects and a little light scattered in its colour.
+  vec3 colour = specular * uSunColor * nl + reflection + base * hemisphere * 0.04 * uColor.a;
+#else
+  vec3 colour = direct + diffuse * hemisphere + reflection + rim;
+#endif
+  colour += uHighlight.rgb * uHighlight.a * (0.25 + 1.5 * pow2(1.0 - nv));
+  float haze = length(uCameraPos - vWorldPos) * uFogDensity;
+  float fog = haze / (1.0 + haze);  // grows like 1 - exp(-haze) near the viewer, then levels off
+#ifdef TRANSPARENT
+  colour *= 1.0 - fog;
+#else
+  colour = mix(colour, uFogColor, fog);
+#endif
+#ifdef TRANSPARENT
+  // Added to a display-encoded frame: near mid grey, display values grow about as fast as
+  // linear ones, so the added light goes in unencoded.
+  fragColor = vec4(min(colour, vec3(1.0)), 1.0);
+#else
+  fragColor = vec4(toDisplay(colour), 1.0);
+#endif
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightMvp;
+void main() { gl_Position = uLightMvp * vec4(aPos, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* const kSkyVertex = R"(
+uniform mat4 uInverseViewProj;
+out vec3 vFar;
+void main() {
+  // One triangle covering the screen, from the vertex number alone.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vFar = far.xyz / far.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vFar;
+uniform vec3 uCameraPos;
+uniform vec3 uZenith;   // display colours
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform vec3 uToLight;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vFar - uCameraPos);
+  float up = dir.y;
+  vec3 sky = mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)));
+  sky = mix(uBelow, sky, smoothstep(-0.05, 0.01, up));
+  // A soft glow around the key light.
+  // Powers by repeated squaring: cos^16 for the wide glow, cos^256 for the disc.
+  float p = max(dot(dir, uToLight), 0.0);
+  p *= p;
+  p *= p;
+  p *= p;
+  float p16 = p * p;
+  float p256 = p16 * p16;
+  p256 *= p256;
+  p256 *= p256;
+  p256 *= p256;
+  sky += vec3(1.0, 0.95, 0.85) * (p256 * 0.8 + p16 * 0.12);
+  fragColor = vec4(min(sky, vec3(1.0)), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aCorner;  // sprite coordinates -1..1, and how much the sprite glows
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec3 vCorner;
+void main() {
+  vColor = aColor;
+  vCorner = aCorner;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec4 vColor;
+in vec3 vCorner;
+out vec4 fragColor;
+void main() {
+  // A round sprite, dense in the middle and fading to nothing at its edge.
+  float r2 = dot(vCorner.xy, vCorner.xy);
+  float alpha = vColor.a * clamp(1.0 - r2, 0.0, 1.0) * (1.0 - 0.5 * r2);
+  // Premultiplied: glowing sprites (sparks, flames) add light, smoke covers.
+  fragColor = vec4(vColor.rgb * alpha, alpha * (1.0 - vCorner.z));
+}
+)";
+
+const char* const kOverlayVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec4 uToClip;  // scale and offset from window pixels (y down) to clip space
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos * uToClip.xy + uToClip.zw, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+const char* const kOverlayPictureFragment = R"(
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
+}  // namespace cm::frontend::shaders

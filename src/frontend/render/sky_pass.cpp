@@ -1,0 +1,42 @@
+#include "frontend/render/sky_pass.h"
+
+#include "frontend/render/gl.h"
+#include "frontend/render/shaders.h"
+
+namespace cm::frontend {
+
+SkyPass::SkyPass() : program_("sky", shaders::kSkyVertex, shaders::kSkyFragment) {
+  glGenVertexArrays(1, &vao_);  // core profiles draw only with a vertex array bound
+  uInverse_ = program_.uniform("uInverseViewProj");
+  uCamera_ = program_.uniform("uCameraPos");
+  uZenith_ = program_.uniform("uZenith");
+  uHorizon_ = program_.uniform("uHorizon");
+  uBelow_ = program_.uniform("uBelow");
+  uToLight_ = program_.uniform("uToLight");
+}
+
+SkyPass::~SkyPass() {
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void SkyPass::render(const FrameView& f) {
+  if (!program_.ok()) return;
+  program_.use();
+  const Mat4 inv = inverse(f.viewProj);
+  glUniformMatrix4fv(uInverse_, 1, GL_FALSE, inv.m);
+  const Lighting& l = f.light;
+  glUniform3f(uCamera_, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+  glUniform3f(uZenith_, l.zenith.x, l.zenith.y, l.zenith.z);
+  glUniform3f(uHorizon_, l.horizon.x, l.horizon.y, l.horizon.z);
+  glUniform3f(uBelow_, l.belowSky.x, l.belowSky.y, l.belowSky.z);
+  glUniform3f(uToLight_, l.toLight.x, l.toLight.y, l.toLight.z);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);  // the far plane itself, where the clear left depth at 1
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
+}  // namespace cm::frontend

@@ -1,0 +1,266 @@
+// The cockpit in pixels: the real program drives a car in the level under
+// Xvfb with touches and keys played on its input path, and the test reads
+// the screenshot and the overlay's report of what it drew (--ui-layout).
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/layout_report.h"
+
+namespace {
+
+using cm::test::Entry;
+using cm::test::readLayout;
+
+struct Shot {
+  std::vector<unsigned char> px;
+  int width = 0, height = 0;
+  std::vector<Entry> layout;
+  std::string settings;  // the settings file after the run
+  bool ok() const { return !px.empty() && !layout.empty(); }
+  const Entry* find(const std::string& label, const std::string& kind) const {
+    for (const Entry& e : layout)
+      if (e.label == label && e.kind == kind) return &e;
+    return nullptr;
+  }
+  const unsigned char* at(int x, int y) const { return &px[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+// Runs the program on `scene` for `frames` frames with the events (a JSON array body) played in.
+Shot run(const std::string& name, const std::string& scene, int selectedCar, const std::string& events,
+         int frames = 150) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + name);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "settings.json") << "{\"values\": {\"selectedcar\": " << selectedCar << "}}\n";
+  std::ofstream(dir / "events.json") << "[" << events << "]\n";
+  const std::string png = (dir / "shot.png").string(), layout = (dir / "layout.json").string();
+  const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
+                          " --quality 0 --scene " + CONTENT_SCENES + "/" + scene + " --screenshot " + png +
+                          " --screenshot-frames " + std::to_string(frames) + " --ui-layout " + layout +
+                          " --events " + (dir / "events.json").string() + " --settings " +
+                          (dir / "settings.json").string() + " > " + (dir / "log.txt").string() + " 2>&1";
+  Shot r;
+  if (std::system(cmd.c_str()) == 0) {
+    int n = 0;
+    if (unsigned char* data = stbi_load(png.c_str(), &r.width, &r.height, &n, 4)) {
+      r.px.assign(data, data + static_cast<size_t>(r.width) * r.height * 4);
+      stbi_image_free(data);
+    }
+    r.layout = readLayout(layout);
+    std::stringstream s;
+    s << std::ifstream(dir / "settings.json").rdbuf();
+    r.settings = s.str();
+  }
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+// --events entries on an entry's centre: a mouse click, and a finger's tap
+// (down, then up two frames later).
+std::string centreOf(const Entry& e) {
+  return "[" + std::to_string(e.cx()) + ", " + std::to_string(e.cy()) + "]";
+}
+std::string clickOn(int frame, const Entry& e) {
+  return "{\"frame\": " + std::to_string(frame) + ", \"click\": " + centreOf(e) + "}";
+}
+std::string tapOn(int frame, int finger, const Entry& e) {
+  auto event = [&](int at, const char* what) {
+    return "{\"frame\": " + std::to_string(at) + ", \"finger\": " + std::to_string(finger) + ", \"" + what +
+           "\": " + centreOf(e) + "}";
+  };
+  return event(frame, "down") + ", " + event(frame + 2, "up");
+}
+
+// The direction of the needle drawn on a dial, degrees clockwise from twelve
+// o'clock: the mean of the needle-coloured pixels between a third and four
+// fifths of the radius.
+float drawnNeedleAngle(const Shot& r, const Entry& dial) {
+  const float radius = dial.w / 2;
+  double sx = 0, sy = 0;
+  for (int y = static_cast<int>(dial.y); y < static_cast<int>(dial.y + dial.h); ++y)
+    for (int x = static_cast<int>(dial.x); x < static_cast<int>(dial.x + dial.w); ++x) {
+      const float dx = static_cast<float>(x) - dial.cx(), dy = static_cast<float>(y) - dial.cy();
+      const float d = std::hypot(dx, dy);
+      if (d < radius * 0.33f || d > radius * 0.8f) continue;
+      const unsigned char* p = r.at(x, y);
+      if (p[0] > 200 && p[1] < 110 && p[2] < 90) sx += dx / d, sy += dy / d;
+    }
+  return static_cast<float>(std::atan2(sx, -sy) * 180.0 / M_PI);
+}
+
+float wrapped(float a) {
+  while (a > 180) a -= 360;
+  while (a <= -180) a += 360;
+  return a;
+}
+
+// Car 2 started with the start key, put in first with E, the accelerator
+// tapped near its top by a finger, and steered left by a second finger.
+std::string drive(bool tapAccelerator, bool steer) {
+  std::string e = R"({"frame": 10, "key": "i"}, {"frame": 20, "keyup": "i"},
+                     {"frame": 30, "key": "e"}, {"frame": 31, "keyup": "e"})";
+  // Accelerator and Left at the bottom right and left of a 1280x720 window.
+  if (tapAccelerator) e += R"(, {"frame": 40, "finger": 7, "down": [1225, 480]})";
+  if (tapAccelerator && !steer) e += R"(, {"frame": 40, "finger": 7, "up": [1225, 480]})";
+  if (steer) e += R"(, {"frame": 40, "finger": 8, "down": [60, 650]})";
+  return e;
+}
+
+// The drive with the accelerator tapped, shared by the tests that read it.
+const Shot& tappedDrive() {
+  static const Shot shot = run("tapped", "level.json", 1, drive(true, false), 180);
+  return shot;
+}
+
+TEST(CockpitFrame, NeedlesAreDrawnAtTheAnglesTheClusterComputed) {
+  const Shot idle = run("idle", "level.json", 1, "", 20);
+  const Shot& driving = tappedDrive();
+  ASSERT_TRUE(idle.ok() && driving.ok()) << "no screenshot or layout";
+  for (const Shot* r : {&idle, &driving})
+    for (const char* caption : {"rpm x100", "mph"}) {
+      const Entry* dial = r->find(caption, "dial");
+      ASSERT_TRUE(dial) << caption;
+      const float drawn = drawnNeedleAngle(*r, *dial);
+      EXPECT_NEAR(wrapped(drawn - (dial->zeroAngle + dial->angle)), 0, 4)
+          << caption << (r == &idle ? " at rest" : " driving") << ": needle at " << drawn
+          << ", cluster angle " << dial->angle;
+    }
+  // At rest both needles stand at zero; driving, the engine turns and the car moves.
+  EXPECT_NEAR(idle.find("mph", "dial")->angle, 0, 3);
+  EXPECT_GT(driving.find("rpm x100", "dial")->angle, 60);
+  // The speedometer turns 1.7 degrees per mile per hour, and its readout says so.
+  const Entry* speed = driving.find("mph", "dial");
+  EXPECT_GT(speed->reading, 5);
+  EXPECT_NEAR(speed->reading, speed->angle / 1.7f, 0.1f);
+}
+
+TEST(CockpitFrame, GearLabelReadsTheGearAfterShifting) {
+  const Shot started =
+      run("started", "level.json", 1, R"({"frame": 10, "key": "i"}, {"frame": 20, "keyup": "i"})", 60);
+  const Shot shifted = run("shifted", "level.json", 1, drive(false, false), 60);
+  ASSERT_TRUE(started.ok() && shifted.ok());
+  // The start key shows the gear as plain digits; gear up shows first.
+  EXPECT_TRUE(started.find("0", "label")) << "gear label after the start key";
+  const Entry* d1 = shifted.find("D1", "label");
+  ASSERT_TRUE(d1) << "gear label after gear up";
+  // And the big label is drawn there: its pixels differ between the two pictures.
+  int differing = 0;
+  for (int y = static_cast<int>(d1->y); y < static_cast<int>(d1->y + d1->h); ++y)
+    for (int x = static_cast<int>(d1->x); x < static_cast<int>(d1->x + d1->w); ++x)
+      differing += std::abs(shifted.at(x, y)[0] - started.at(x, y)[0]) > 100;
+  EXPECT_GT(differing, 200);
+}
+
+TEST(CockpitFrame, AFingerOnTheAcceleratorDrivesAndASecondSteersAtTheSameTime) {
+  const Shot still = run("still", "level.json", 1, drive(false, false), 180);
+  const Shot& tapped = tappedDrive();
+  const Shot both = run("both", "level.json", 1, drive(true, true), 180);
+  ASSERT_TRUE(still.ok() && tapped.ok() && both.ok());
+  EXPECT_LT(still.find("mph", "dial")->reading, 1);
+  EXPECT_GT(tapped.find("mph", "dial")->reading, 5) << "a tap on the accelerator";
+  // Both fingers down: the car drives, and the steering pad is drawn held.
+  EXPECT_GT(both.find("mph", "dial")->reading, 5) << "accelerator with a second finger steering";
+  const Entry* left = both.find("Left", "hold");
+  ASSERT_TRUE(left);
+  const unsigned char* pad = both.at(static_cast<int>(left->x + 8), static_cast<int>(left->cy()));
+  const unsigned char* idlePad = tapped.at(static_cast<int>(left->x + 8), static_cast<int>(left->cy()));
+  EXPECT_GT(pad[2], idlePad[2] + 40) << "Left is not drawn held";
+}
+
+TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
+  // Quality low asks for full screen at 60 % of the first-start resolution.
+  const Shot probe = run("probe", "menu.json", 0, "", 10);
+  ASSERT_TRUE(probe.ok());
+  const Entry* low = probe.find("Quality low", "button");
+  const Entry* high = probe.find("Quality high", "button");
+  ASSERT_TRUE(low && high);
+  // The level in use (the run starts at 0) is the lit one, and follows a click once applied.
+  EXPECT_EQ(low->on, 1);
+  EXPECT_EQ(high->on, 0);
+  const Shot raised = run("raised", "menu.json", 0, clickOn(5, *high), 120);
+  ASSERT_TRUE(raised.ok());
+  ASSERT_TRUE(raised.find("Quality low", "button") && raised.find("Quality high", "button"));
+  EXPECT_EQ(raised.find("Quality low", "button")->on, 0);
+  EXPECT_EQ(raised.find("Quality high", "button")->on, 1);
+  const std::string clickLow = clickOn(5, *low);
+  const Shot changed = run("changed", "menu.json", 0, clickLow, 120);
+  ASSERT_TRUE(changed.ok());
+  const Entry* car2 = changed.find("Car 2", "button");
+  ASSERT_TRUE(car2);
+  // The picture and the layout have the window's new size...
+  EXPECT_GT(car2->cy(), changed.height * 0.8f);
+  EXPECT_LT(car2->y + car2->h, changed.height);
+  // ...and a click where the layout put Car 2 reaches Car 2, which stores the choice.
+  const Shot clicked = run("clicked", "menu.json", 0, clickLow + ", " + clickOn(100, *car2), 120);
+  ASSERT_TRUE(clicked.ok());
+  EXPECT_NE(clicked.settings.find("\"selectedcar\": 1"), std::string::npos) << clicked.settings;
+  EXPECT_EQ(changed.settings.find("\"selectedcar\": 1"), std::string::npos);
+}
+
+}  // namespace
+
+// The level's interstitial comes up within its first twelve seconds, covering
+// the controls and the inspector: a tap on the advert where the inspector's
+// toggle lies underneath changes nothing, and the close control takes the
+// advert away and the controls are back.
+TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
+  const Shot shown = run("advert", "level.json", 0, "", 720);
+  ASSERT_TRUE(shown.ok());
+  const Entry* close = shown.find("Close advert", "close");
+  ASSERT_TRUE(close) << "no advert shown in the level's first 720 frames";
+  EXPECT_GE(close->w, 48);
+  const Entry* toggle = shown.find("Power path", "toggle");
+  ASSERT_TRUE(toggle);
+  EXPECT_EQ(toggle->on, 0);
+  const Shot closed =
+      run("closed", "level.json", 0, clickOn(710, *toggle) + ", " + clickOn(715, *close), 720);
+  ASSERT_TRUE(closed.ok());
+  EXPECT_FALSE(closed.find("Close advert", "close"));
+  ASSERT_TRUE(closed.find("Power path", "toggle"));
+  EXPECT_EQ(closed.find("Power path", "toggle")->on, 0) << "a tap on the advert reached the inspector";
+  // The keys help covers it too: the tap that closes the help does only that.
+  const Shot helped =
+      run("help", "level.json", 0,
+          R"({"frame": 10, "key": "f1"}, {"frame": 11, "keyup": "f1"}, )" + clickOn(30, *toggle), 40);
+  ASSERT_TRUE(helped.ok());
+  ASSERT_TRUE(helped.find("Power path", "toggle"));
+  EXPECT_EQ(helped.find("Power path", "toggle")->on, 0) << "the tap closing the help reached the inspector";
+  // Uncovered, the accelerator's pad shows the scene's colours again, not the advert's dark cover.
+  const Entry* pedal = closed.find("Accelerator", "slider");
+  ASSERT_TRUE(pedal);
+  const unsigned char* p =
+      closed.at(static_cast<int>(pedal->cx()), static_cast<int>(pedal->y + pedal->h - 10));
+  const unsigned char* q =
+      shown.at(static_cast<int>(pedal->cx()), static_cast<int>(pedal->y + pedal->h - 10));
+  EXPECT_GT(p[1], q[1] + 60) << "the accelerator's green bar is not visible after closing";
+}
+
+// The showcase's keys from a touch screen: two taps on Faster and one on Help
+// reach the controller as the keys would (a probe run finds the pads).
+TEST(CockpitFrame, FingersOnTheShowcasePadsWorkItsKeys) {
+  const Shot probe = run("showcase_probe", "showcase.json", 0, "", 5);
+  ASSERT_TRUE(probe.ok());
+  const Entry* faster = probe.find("Faster", "key");
+  const Entry* help = probe.find("Help", "key");
+  ASSERT_TRUE(faster && help);
+  const Shot tapped =
+      run("showcase_taps", "showcase.json", 0,
+          tapOn(10, 1, *faster) + ", " + tapOn(20, 2, *faster) + ", " + tapOn(30, 3, *help), 40);
+  ASSERT_TRUE(tapped.ok());
+  EXPECT_TRUE(tapped.find("Time scale: 1.4", "label"));
+  bool helpShown = false;
+  for (const Entry& e : probe.layout) helpShown |= e.label.rfind("Showcase keys", 0) == 0;
+  EXPECT_TRUE(helpShown) << "the help text is not shown at the start";
+  for (const Entry& e : tapped.layout)
+    EXPECT_NE(e.label.rfind("Showcase keys", 0), 0u) << "Help did not hide the help text";
+}

@@ -1,0 +1,104 @@
+// Two fingers on the 3D view pinch: the spread they gain or lose reaches the
+// scene as the scroll wheel, past a dead band, and while they pinch their
+// movement does not also reach it as a drag. SDL's finger events are built by
+// hand; no window opens.
+#include "frontend/input/pointer_input.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace cm::frontend {
+namespace {
+
+constexpr int kWidth = 800, kHeight = 400;
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x / kWidth;
+  e.tfinger.y = y / kHeight;
+  return e;
+}
+
+struct Frames {
+  PointerInput pointers;
+  Input in;
+  // One frame: these events, then what the scene's Input holds.
+  const Input& frame(const std::vector<SDL_Event>& events) {
+    in.endFrame();
+    pointers.beginFrame();
+    for (const SDL_Event& e : events) pointers.handle(e, kWidth, kHeight, in);
+    pointers.publish(in, kHeight);
+    return in;
+  }
+};
+
+TEST(PinchZoom, SpreadPastTheDeadBandScrollsEachFrameItGoesOn) {
+  // Two fingers on a line; the spread each frame and the scroll it gives.
+  struct Step {
+    float spread, scroll;
+    const char* why;
+  };
+  const float band = PinchZoom::kDeadBand;
+  const std::vector<Step> steps = {
+      {100, 0, "the pinch begins"},
+      {100 + band, 0, "within the band: a trembling hand"},
+      {100 + band + 1, 1, "spreading"},
+      {100 + band + 2, 1, "going on spreading zooms at once"},
+      {100 + band + 2, 0, "held"},
+      {100 - band + 3, 0, "turning back within twice the band"},
+      {100 - band + 1, -1, "closing"},
+      {100 - band, -1, "going on closing"},
+      {100 + band - 1, 0, "turning back within twice the band again"},
+      {100 + band + 1, 1, "spreading again"},
+  };
+  PinchZoom pinch;
+  for (const Step& s : steps)
+    EXPECT_EQ(pinch.update({{1, 0, 0}, {2, s.spread, 0}}), s.scroll) << s.why << " at " << s.spread;
+
+  EXPECT_EQ(pinch.update({{1, 0, 0}}), 0) << "one finger";
+  EXPECT_FALSE(pinch.pinching());
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 0) << "a new pair measures from its own spread";
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 305, 0}}), 0);
+}
+
+TEST(PointerInput, TwoFingersSpreadingScrollForwardWithoutDragging) {
+  Frames f;
+  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 200), finger(SDL_FINGERDOWN, 2, 400, 200)}).mouseScroll,
+            0);
+  const Input& in = f.frame({finger(SDL_FINGERMOTION, 1, 280, 200), finger(SDL_FINGERMOTION, 2, 420, 200)});
+  EXPECT_EQ(in.mouseScroll, 1);
+  ASSERT_EQ(in.touchCount(), 2);
+  for (const Touch& t : in.touches) {
+    EXPECT_EQ(t.deltaPosition.x, 0) << "a pinch turns no orbit camera";
+    EXPECT_EQ(t.phase, Touch::Phase::Stationary);
+    EXPECT_EQ(t.position.y, kHeight - 200.0f) << "the fingers are where they are";
+  }
+  // 140 px apart now: closing scrolls back once the spread is below 140 - 2 * band.
+  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 410, 200)}).mouseScroll, 0) << "10 px back";
+  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 390, 200)}).mouseScroll, -1) << "30 px back";
+
+  // The second finger lifts: the first drags on its own again.
+  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 390, 200)}).touchCount(), 2);
+  const Input& alone = f.frame({finger(SDL_FINGERMOTION, 1, 330, 200)});
+  EXPECT_EQ(alone.mouseScroll, 0);
+  ASSERT_EQ(alone.touchCount(), 1);
+  EXPECT_EQ(alone.touches[0].deltaPosition.x, 50);
+  EXPECT_EQ(alone.touches[0].phase, Touch::Phase::Moved);
+}
+
+TEST(PointerInput, AFingerOnAControlPinchesNothing) {
+  Frames f;
+  f.frame({finger(SDL_FINGERDOWN, 1, 300, 200), finger(SDL_FINGERDOWN, 2, 400, 200)});
+  f.pointers.pointers().front().claimed = true;  // as a control takes the finger it lands on
+  const Input& in = f.frame({finger(SDL_FINGERMOTION, 2, 500, 200)});
+  EXPECT_EQ(in.mouseScroll, 0);
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.touches[0].deltaPosition.x, 100) << "the other finger drags";
+}
+
+}  // namespace
+}  // namespace cm::frontend
