@@ -309,6 +309,36 @@ test('holding the start key starts the engine; the accelerator held with a secon
   await s.context.close();
 });
 
+// The accelerator is a pedal on a phone held upright: it stands where the
+// finger holds it, and lifted or slid off its side it is back at its rest
+// (car 2's 1 of 1 to 20), where it used to stay open.
+test('on a phone the accelerator returns to rest when the finger lifts or slides off', async () => {
+  const s = await openPage('&quality=0', {width: 390, height: 844});
+  await playLevel(s, 'Car 2');
+  const pedal = async () => (await controls(s)).find((c) => c.label === 'Accelerator' && c.kind === 'slider');
+  const rest = (await pedal()).value;
+  assert.equal(rest, 1);
+  const cases = [
+    {how: 'lifted', letGo: async () => fingerUp(s, 5)},
+    {how: 'slid off its side', letGo: async () => {
+      const p = await pedal();
+      fingers.set(5, await onPage(s, {x: p.x - p.w / 2, y: p.y + p.h * 0.2}));
+      await touchEvent(s, 'touchMove');
+      await settle(s);
+    }},
+  ];
+  for (const c of cases) {
+    await fingerDown(s, 5, 'Accelerator', 0.8);
+    const held = (await pedal()).value;
+    assert.ok(Math.abs(held - (1 + 19 * 0.8)) < 1, `held at 0.8 of its travel, the pedal reads ${held}`);
+    await c.letGo();
+    assert.equal((await pedal()).value, rest, `${c.how}: the pedal stays at ${(await pedal()).value}`);
+    if (fingers.has(5)) await fingerUp(s, 5);
+  }
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
 test('a finger dragged across the showcase orbits its camera', async () => {
   const s = await openPage('&quality=0&showcase');
   const where = async () => [await number(s, 'Camera', 'x'), await number(s, 'Camera', 'z')];
