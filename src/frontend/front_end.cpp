@@ -7,6 +7,7 @@
 
 #include "engine/key_axes.h"
 #include "frontend/overlay/ui_fonts.h"
+#include "frontend/render/frame_fingerprint.h"
 #include "frontend/render/gl.h"
 #include "platform/ui.h"
 
@@ -62,6 +63,7 @@ FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
   window_.startUi();
   overlayPass_ = std::make_unique<OverlayPass>();
   renderer_ = std::make_unique<Renderer>();
+  renderer_->skipUnchanged(true);
   // The overlay goes on the window at full resolution, after the scene's passes.
   // Its GL work is finished before the clock stops, so the overlay's share is measured whole.
   renderer_->setOverlay([this] {
@@ -150,8 +152,36 @@ bool FrontEnd::frame(float realSeconds) {
     ImGui::Render();
   }
   ScopedTimer timer(stats_, FrameStats::Pass::Scene);
-  renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);
+  // A still picture is drawn again every few seconds all the same, so that
+  // whatever the window system did to it does not last.
+  sinceDrawn_ += realSeconds;
+  if (sinceDrawn_ >= 3) renderer_->drawNextFrame();
+  drawn_ = renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight, overlayFingerprint());
+  if (drawn_) sinceDrawn_ = 0;
   return running;
+}
+
+// What the overlay's draw lists hold: their vertices, indices, clips and textures.
+uint64_t FrontEnd::overlayFingerprint() const {
+  Fingerprint print;
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!data) return 0;
+  print.add(data->DisplaySize);
+  print.add(data->FramebufferScale);
+  for (int l = 0; l < data->CmdListsCount; ++l) {
+    const ImDrawList* list = data->CmdLists[l];
+    print.add(list->VtxBuffer.Data, static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    print.add(list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      print.add(cmd.ClipRect);
+      print.add(cmd.TextureId);
+      print.add(cmd.ElemCount);
+      print.add(cmd.IdxOffset);
+      print.add(cmd.VtxOffset);
+      print.add(cmd.UserCallback != nullptr);
+    }
+  }
+  return print.value();
 }
 
 }  // namespace cm::frontend

@@ -32,6 +32,11 @@ class FrontEnd {
 
   // Runs one frame of `realSeconds`; false once the window has been asked to close.
   bool frame(float realSeconds);
+  // Whether the last frame was drawn: a frame that would show the same
+  // picture as the one before is not drawn (nor need it be presented) unless
+  // every frame must be, as in screenshot runs.
+  bool drawn() const { return drawn_; }
+  void drawEveryFrame(bool on) { renderer_->skipUnchanged(!on); }
   // Screenshot runs keep the window's size whatever the scene asks for.
   void keepWindowSize(bool keep) { keepWindowSize_ = keep; }
 
@@ -56,6 +61,7 @@ class FrontEnd {
   bool overControls(const InputEvent& e) const;
   // This frame's events, through the tap gesture into the pointers; false on a quit.
   bool readInput();
+  uint64_t overlayFingerprint() const;
 
   HostWindow& window_;
   Engine& engine_;
@@ -71,6 +77,8 @@ class FrontEnd {
   bool keepWindowSize_ = false;
   FrameStats stats_;
   bool measureOverlay_ = false;
+  bool drawn_ = true;
+  float sinceDrawn_ = 0;  // real seconds since a frame was drawn
   long scriptFrame_ = -1;
   std::optional<Vec3> pick_;
   std::vector<std::string> clicks_;

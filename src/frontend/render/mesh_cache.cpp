@@ -49,14 +49,14 @@ void upload(GpuMesh& g, const Mesh& mesh, unsigned usage) {
   g.count = static_cast<int>(mesh.triangles().size());
 }
 
+}  // namespace
+
 std::string meshKey(const Shape& s) {
   std::ostringstream k;
   k << static_cast<int>(s.mesh) << ' ' << s.size.x << ' ' << s.size.y << ' ' << s.size.z << ' ' << s.radius
     << ' ' << s.innerRadius << ' ' << s.length << ' ' << s.teeth << ' ' << s.turns << ' ' << s.wireRadius;
   return k.str();
 }
-
-}  // namespace
 
 MeshCache::~MeshCache() {
   for (auto& [k, m] : procedural_) deleteBuffers(m);

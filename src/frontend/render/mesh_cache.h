@@ -40,6 +40,9 @@ class MeshCache {
   std::map<uint64_t, GpuMesh> working_;  // by mesh id
 };
 
+// What a shape's procedural mesh is built from, as a cache key.
+std::string meshKey(const Shape& s);
+
 // Draws a cached mesh's triangles with whatever program is bound.
 void drawMesh(const GpuMesh& mesh);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/particles/particle_emitter.h"
+#include "frontend/render/frame_fingerprint.h"
 #include "frontend/render/gl.h"
 #include "frontend/render/mesh_cache.h"
 #include "frontend/render/opaque_pass.h"
@@ -30,11 +32,58 @@ Renderer::Renderer() : passes_(std::make_unique<Passes>()) {}
 
 Renderer::~Renderer() = default;
 
-void Renderer::draw(Engine& engine, int width, int height) {
+namespace {
+
+// Everything the passes read: the size and quality, camera and light, each
+// shape's place, colour, look, tint and mesh, and the particles (any at all
+// count as a change: they move).
+uint64_t fingerprintOf(Engine& engine, const FrameView& f, int width, int height, uint64_t overlay) {
+  Fingerprint print;
+  print.add(width);
+  print.add(height);
+  print.add(engine.screen().qualityLevel);
+  print.add(overlay);
+  print.add(f.viewProj);
+  print.add(f.cameraPosition);
+  print.add(f.light);
+  for (const std::vector<DrawItem>* list : {&f.opaque, &f.transparent})
+    for (const DrawItem& item : *list) {
+      print.add(item.shape);
+      print.add(item.model);
+      print.add(item.shape->color);
+      print.add(item.highlight);
+      print.add(item.look.roughness);
+      print.add(item.look.metalness);
+      print.add(item.look.rim);
+      print.add(item.look.pattern);
+      print.add(item.look.patternScale);
+      const MeshHolder* holder = item.shape->object().findComponent<MeshHolder>();
+      if (holder && holder->mesh()) {
+        print.add(holder->mesh()->id());
+        print.add(holder->mesh()->revision());
+      } else {
+        print.add(meshKey(*item.shape));
+      }
+    }
+  if (const ParticleWorld* particles = engine.scene().system<ParticleWorld>())
+    for (const SimulatedParticleEmitter* e : particles->emitters())
+      if (e->object().activeInHierarchy() && !e->particles().empty()) print.add(engine.time().frameCount);
+  return print.value();
+}
+
+}  // namespace
+
+bool Renderer::draw(Engine& engine, int width, int height, uint64_t overlayFingerprint) {
   Passes& p = *passes_;
   const RenderQuality q = renderQuality(engine.screen().qualityLevel);
   const float aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
   const FrameView frame = gatherFrame(engine, aspect, tint_);
+  if (skipUnchanged_) {
+    const uint64_t print = fingerprintOf(engine, frame, width, height, overlayFingerprint);
+    if (drawnOnce_ && print == lastDrawn_) return false;
+    lastDrawn_ = print;
+    drawnOnce_ = true;
+  }
 
   p.shadows.render(frame, p.meshes, q.shadowSize);
   p.target.begin(width, height, q.renderScale, q.samples);
@@ -46,6 +95,7 @@ void Renderer::draw(Engine& engine, int width, int height) {
   glBindVertexArray(0);
   p.meshes.endFrame();
   if (overlay_) overlay_();
+  return true;
 }
 
 }  // namespace cm::frontend

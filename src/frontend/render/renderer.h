@@ -6,6 +6,7 @@
 // render scale, multisampling and shadow detail.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,8 +23,13 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws one frame into the window's framebuffer (width × height pixels), overlay last.
-  void draw(Engine& engine, int width, int height);
+  // Draws one frame into the window's framebuffer (width × height pixels),
+  // overlay last; `overlayFingerprint` stands for what the overlay shows.
+  // With skipUnchanged, a frame that would show the same as the last drawn
+  // one is not drawn: false then, and the window's picture is left as it is.
+  bool draw(Engine& engine, int width, int height, uint64_t overlayFingerprint = 0);
+  void skipUnchanged(bool on) { skipUnchanged_ = on; }
+  void drawNextFrame() { drawnOnce_ = false; }
 
   // Drawn over the finished scene, e.g. Dear ImGui's draw data.
   void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
@@ -37,6 +43,9 @@ class Renderer {
   std::unique_ptr<Passes> passes_;
   std::function<void()> overlay_;
   TintFor tint_;
+  bool skipUnchanged_ = false;
+  bool drawnOnce_ = false;
+  uint64_t lastDrawn_ = 0;
 };
 
 }  // namespace cm::frontend

@@ -23,12 +23,19 @@ bool hasEnv(const char* name) {
 
 // Sleeps off what is left of the frame's share of a second, so a driver that
 // does not wait for vsync (Xvfb, offscreen, some compositors) does not spin a core.
-void keepFrameRate(Uint64 frameStart, int targetFrameRate) {
-  const int fps = targetFrameRate > 0 ? targetFrameRate : 60;
+// After a frame that drew nothing new the screen is idle: the next frame comes
+// with the next input, or a tenth of a second on.
+void keepFrameRate(Uint64 frameStart, int targetFrameRate, bool idle) {
+  const int fps = idle ? 10 : targetFrameRate > 0 ? targetFrameRate : 60;
   const double budget = 1.0 / fps;
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
-  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+  if (spent >= budget) return;
+  const auto wait = static_cast<Uint32>((budget - spent) * 1000.0);
+  if (idle)
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+  else
+    SDL_Delay(wait);
 }
 
 // True when a sound server socket or a sound card device is there to open.
@@ -113,6 +120,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     frontEnd.keepWindowSize(screenshot && script.empty());
     frontEnd.overlay().help().openOnFirstStart(!screenshot);
     frontEnd.measureOverlay(screenshot);
+    frontEnd.drawEveryFrame(screenshot);
     frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
     frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
     Uint64 last = SDL_GetPerformanceCounter();
@@ -139,9 +147,9 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
         }
         running = false;
       }
-      window->swap();
+      if (frontEnd.drawn()) window->swap();
       frontEnd.stats().endFrame();
-      if (!screenshot) keepFrameRate(start, engine.time().targetFrameRate);
+      if (!screenshot) keepFrameRate(start, engine.time().targetFrameRate, !frontEnd.drawn());
     }
     if (screenshot) frontEnd.stats().print(stdout);
   }

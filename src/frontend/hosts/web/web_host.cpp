@@ -29,10 +29,13 @@ std::unique_ptr<Page> page;
 void frame() {
   const Uint64 now = SDL_GetPerformanceCounter();
   const float dt = static_cast<float>(now - page->last) / static_cast<float>(SDL_GetPerformanceFrequency());
+  // After a frame that drew nothing new the page is idle: the next frame runs
+  // when input comes, or a tenth of a second on; the canvas keeps its picture.
+  if (!page->frontEnd->drawn() && dt < 0.1f && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
   page->last = now;
   // A page has no window to close; the callback stops only if SDL says quit.
   if (!page->frontEnd->frame(dt)) emscripten_cancel_main_loop();
-  page->window->swap();
+  if (page->frontEnd->drawn()) page->window->swap();
 }
 
 }  // namespace
