@@ -42,6 +42,7 @@ std::vector<ShaderVariant> shaderVariants() {
                    shaders::kSurfaceFragment, surfaceDefines(taps, glass)});
   v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
   v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
+  v.push_back({"upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, {}});
   v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
   v.push_back({"overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, {}});
   v.push_back({"overlay_picture", shaders::kOverlayVertex, shaders::kOverlayPictureFragment, {}});

@@ -170,6 +170,25 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+const char* const kUpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+  // One triangle covering the screen, from the vertex number alone.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uScene, vUv);
+}
+)";
+
 const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
 out vec3 vFar;

@@ -17,6 +17,9 @@ extern const char* const kShadowFragment;
 // A full-screen triangle at the far plane: the sky gradient where nothing was drawn.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// The scene's smaller frame spread over the window, filtered: one full-screen triangle.
+extern const char* const kUpscaleVertex;
+extern const char* const kUpscaleFragment;
 // Camera-facing soft sprites for particles.
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;

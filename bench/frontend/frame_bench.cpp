@@ -1,0 +1,111 @@
+// A frame of the driving level and of the showcase against the GL driver's
+// floor, in one run: the floor is a clear and a swap of the same window, the
+// frame the renderer's passes and the same swap, each waited for with
+// glFinish. `over_floor` is their ratio of process CPU time (every thread's,
+// the rasteriser's too: on a GL that runs on the CPU that is the cost, and
+// it is steadier than the wall clock on a busy machine); `frame_ms` and
+// `floor_ms` are the wall times. Arguments: scene (0 level, 1 showcase) and
+// quality level. It needs a display (xvfb-run) or SDL's offscreen driver.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/files/scene_file.h"
+#include "engine/program.h"
+#include "frontend/hosts/sdl_window.h"
+#include "frontend/render/gl.h"
+#include "frontend/render/renderer.h"
+#include "support/headless.h"
+
+namespace cm::frontend {
+namespace {
+
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_FrameOverFloor(benchmark::State& state) {
+  constexpr int kWidth = 1280, kHeight = 720;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no video (run under xvfb-run or with SDL_VIDEODRIVER=offscreen)");
+    return;
+  }
+  std::string error;
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(
+      {"frame bench", kWidth, kHeight, SDL_WINDOW_HIDDEN, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED}, error);
+  if (!window) {
+    SDL_Quit();
+    state.SkipWithError(("no GL window: " + error).c_str());
+    return;
+  }
+  SDL_GL_SetSwapInterval(0);
+  {
+    test::Headless h;
+    const bool showcase = state.range(0) == 1;
+    const std::string scene = contentDirectory() + (showcase ? "/scenes/showcase.json" : "/scenes/level.json");
+    if (!loadSceneFile(h.engine, scene, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    h.seconds(1);  // the level puts its car in; the showcase's stand turns
+    h.engine.screen().qualityLevel = static_cast<int>(state.range(1));
+    Renderer renderer;
+    const auto floor = [&] {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, kWidth, kHeight);
+      glClearColor(0.4f, 0.45f, 0.5f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      window->swap();
+      glFinish();
+    };
+    const auto frame = [&] {
+      renderer.draw(h.engine, kWidth, kHeight);
+      window->swap();
+      glFinish();
+    };
+    frame();  // meshes uploaded, shaders built
+    floor();
+    using Clock = std::chrono::steady_clock;
+    double frameCpu = 0, floorCpu = 0;
+    Clock::duration frameWall{}, floorWall{};
+    for (auto _ : state) {
+      const double c0 = processSeconds();
+      const auto w0 = Clock::now();
+      frame();
+      const double c1 = processSeconds();
+      const auto w1 = Clock::now();
+      floor();
+      const double c2 = processSeconds();
+      const auto w2 = Clock::now();
+      frameCpu += c1 - c0;
+      floorCpu += c2 - c1;
+      frameWall += w1 - w0;
+      floorWall += w2 - w1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["over_floor"] = frameCpu / std::max(floorCpu, 1e-9);
+    state.counters["wall_over_floor"] =
+        static_cast<double>(frameWall.count()) / static_cast<double>(std::max<Clock::rep>(floorWall.count(), 1));
+    state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(frameWall).count() / n;
+    state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floorWall).count() / n;
+  }
+  window.reset();
+  SDL_Quit();
+}
+BENCHMARK(BM_FrameOverFloor)
+    ->ArgNames({"showcase", "quality"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+}  // namespace
+}  // namespace cm::frontend
