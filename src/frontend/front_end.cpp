@@ -157,8 +157,21 @@ bool FrontEnd::frame(float realSeconds) {
   sinceDrawn_ += realSeconds;
   if (sinceDrawn_ >= 3) renderer_->drawNextFrame();
   drawn_ = renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight, overlayFingerprint());
-  if (drawn_) sinceDrawn_ = 0;
+  if (drawn_) {
+    sinceDrawn_ = 0;
+    // Frames of a still screen come slowly on purpose; only drawn ones count.
+    Screen& screen = engine_.screen();
+    if (chooseQuality_ && !screen.qualityChosen && lastWasDrawn_)
+      screen.qualityLevel =
+          quality_.frame(realSeconds, screen.qualityLevel, static_cast<int>(screen.qualityNames.size()));
+  }
+  lastWasDrawn_ = drawn_;
   return running;
+}
+
+void FrontEnd::chooseQuality(bool on) {
+  chooseQuality_ = on;
+  if (on && !engine_.screen().qualityChosen) engine_.screen().qualityLevel = QualityChooser::kStartLevel;
 }
 
 // What the overlay's draw lists hold: their vertices, indices, clips and textures.

@@ -15,6 +15,7 @@
 #include "frontend/hosts/host.h"
 #include "frontend/hosts/window_mode.h"
 #include "frontend/input/input_event.h"
+#include "frontend/render/quality_chooser.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/part_card.h"
 #include "frontend/overlay/ui_overlay.h"
@@ -37,6 +38,10 @@ class FrontEnd {
   // every frame must be, as in screenshot runs.
   bool drawn() const { return drawn_; }
   void drawEveryFrame(bool on) { renderer_->skipUnchanged(!on); }
+  // Whether the quality follows the frame time (see QualityChooser), from
+  // its starting level unless the player chose one; off by default, as in
+  // screenshot runs, whose pictures must not depend on the machine.
+  void chooseQuality(bool on);
   // Screenshot runs keep the window's size whatever the scene asks for.
   void keepWindowSize(bool keep) { keepWindowSize_ = keep; }
 
@@ -79,6 +84,9 @@ class FrontEnd {
   bool measureOverlay_ = false;
   bool drawn_ = true;
   float sinceDrawn_ = 0;  // real seconds since a frame was drawn
+  bool lastWasDrawn_ = false;
+  bool chooseQuality_ = false;
+  QualityChooser quality_;
   long scriptFrame_ = -1;
   std::optional<Vec3> pick_;
   std::vector<std::string> clicks_;

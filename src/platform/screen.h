@@ -16,6 +16,9 @@ struct Screen {
   int height = 720;
   bool fullScreen = false;
   int qualityLevel = 2;
+  // Set once the player (or the command line) picks a level: a front end
+  // that chooses the level by the frame time then leaves it alone.
+  bool qualityChosen = false;
   std::vector<std::string> qualityNames = {"Low", "Medium", "High"};
   // The part of the screen the 3D view is seen through, clear of the
   // controls, instruments and banner that the front end draws over it (it
@@ -34,6 +37,7 @@ struct Screen {
     if (level < 0) level = 0;
     if (level >= static_cast<int>(qualityNames.size())) level = static_cast<int>(qualityNames.size()) - 1;
     qualityLevel = level;
+    qualityChosen = true;
   }
 };
 

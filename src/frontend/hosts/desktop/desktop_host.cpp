@@ -121,6 +121,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     frontEnd.overlay().help().openOnFirstStart(!screenshot);
     frontEnd.measureOverlay(screenshot);
     frontEnd.drawEveryFrame(screenshot);
+    frontEnd.chooseQuality(!screenshot);
     frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
     frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
     Uint64 last = SDL_GetPerformanceCounter();
