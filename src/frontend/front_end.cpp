@@ -31,15 +31,22 @@ void feedImGuiPointer(const PointerInput& pointers, bool covered) {
   }
 }
 
-// Presses the first active button of the scene with this label, as a click on it would.
-void pressButton(Engine& engine, const std::string& label) {
+// Presses the first active button of the scene with this label, as a click on
+// it would; false, naming the buttons there are, when none has the label.
+bool pressButton(Engine& engine, const std::string& label) {
+  std::string labels;
   for (const auto& o : engine.scene().objects())
     if (o->alive() && o->activeInHierarchy())
-      if (auto* b = o->findComponent<Button>(); b && b->enabled() && b->label == label) {
-        b->press();
-        return;
+      if (auto* b = o->findComponent<Button>(); b && b->enabled()) {
+        if (b->label == label) {
+          b->press();
+          return true;
+        }
+        labels += (labels.empty() ? "'" : ", '") + b->label + "'";
       }
-  std::fprintf(stderr, "carmech: no button labelled '%s' to press\n", label.c_str());
+  std::fprintf(stderr, "carmech: --click %s: no button on the screen is labelled so (there are %s)\n", label.c_str(),
+               labels.empty() ? "none" : labels.c_str());
+  return false;
 }
 
 }  // namespace
@@ -137,7 +144,7 @@ bool FrontEnd::frame(float realSeconds) {
   cards_.update();
   if (engine_.time().frameCount == scriptFrame_) {
     if (pick_) cards_.tapAt(pick_->x, pick_->y);
-    for (const std::string& label : clicks_) pressButton(engine_, label);
+    for (const std::string& label : clicks_) scriptFailed_ = !pressButton(engine_, label) || scriptFailed_;
   }
   // The new size counts from the next frame: this one is drawn as it was laid out.
   if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());

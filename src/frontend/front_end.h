@@ -42,6 +42,8 @@ class FrontEnd {
     pick_ = pick;
     clicks_ = std::move(clicks);
   }
+  // A scripted click found no button with its label.
+  bool scriptFailed() const { return scriptFailed_; }
   // The host ends each frame's timing after presenting it.
   FrameStats& stats() { return stats_; }
   // Waits for the GPU around the overlay's drawing, so that its share of a frame can be timed.
@@ -74,6 +76,7 @@ class FrontEnd {
   long scriptFrame_ = -1;
   std::optional<Vec3> pick_;
   std::vector<std::string> clicks_;
+  bool scriptFailed_ = false;
 };
 
 }  // namespace cm::frontend
