@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "engine/files/json.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "support/temp_dir.h"
 
 namespace cm {
