@@ -89,6 +89,7 @@ FrontEnd::FrontEnd(SDL_Window* window, Engine& engine)
     stats_.addOverlay(SDL_GetPerformanceCounter() - start);
   });
   renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
+  renderer_->setFlow([this](const SceneObject& o) { return cards_.flowFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = WindowGeometry::of(window_);
 }

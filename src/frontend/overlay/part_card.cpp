@@ -136,8 +136,14 @@ bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool o
 void PartCardOverlay::update() {
   inspector_.update();
   lit_.clear();
-  if (inspector_.showPowerPath)
-    for (const Ref<SceneObject>& part : powerPath(engine_.scene())) lit_.insert(part.tryGet());
+  if (!inspector_.showPowerPath) return flow_.clear();
+  for (const Ref<SceneObject>& part : powerPath(engine_.scene())) lit_.insert(part.tryGet());
+  flow_.update(engine_.scene(), engine_.time().deltaTime);
+}
+
+std::optional<PartFlow> PartCardOverlay::flowFor(const SceneObject& object) const {
+  const SceneObject* part = owningPart(object);
+  return part ? flow_.of(*part) : std::nullopt;
 }
 
 Color PartCardOverlay::tintFor(const SceneObject& object) const {

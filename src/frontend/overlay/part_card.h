@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "engine/inspector/inspector.h"
+#include "engine/inspector/power_flow.h"
 #include "engine/inspector/tap_gesture.h"
 #include "frontend/overlay/ui_layout.h"
 
@@ -43,6 +44,8 @@ class PartCardOverlay {
   // The renderer's tint for a shape's object: the picked part outlined, the
   // parts on the power path lit while the toggle is on, else none.
   Color tintFor(const SceneObject& object) const;
+  // The power flow's pattern on a shape's object while the power path is lit.
+  std::optional<PartFlow> flowFor(const SceneObject& object) const;
   static constexpr Color kPickedTint{0.35f, 0.85f, 1.0f, 0.8f};
   static constexpr Color kPowerTint{1.0f, 0.6f, 0.1f, 0.6f};
 
@@ -55,6 +58,7 @@ class PartCardOverlay {
   bool pressed(TapGesture::Verdict v, const SDL_Event& e);
   std::optional<TapGesture::Tap> pendingTap_;
   std::unordered_set<const SceneObject*> lit_;
+  PowerFlow flow_;
   // The windows as last drawn, the Inspector first, and its toggle.
   std::vector<ReportedRect> windows_;
   void keepWindowRect(const std::string& label);

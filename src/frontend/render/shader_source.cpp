@@ -40,6 +40,7 @@ std::vector<ShaderVariant> shaderVariants() {
     for (bool glass : {false, true})
       v.push_back({"surface_taps" + std::to_string(taps) + (glass ? "_glass" : ""), shaders::kSurfaceVertex,
                    shaders::kSurfaceFragment, surfaceDefines(taps, glass)});
+  v.push_back({"outline", shaders::kOutlineVertex, shaders::kOutlineFragment, {}});
   v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
   v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
   v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
