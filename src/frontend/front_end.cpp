@@ -151,7 +151,8 @@ bool FrontEnd::frame(float realSeconds) {
   overlayStart = SDL_GetPerformanceCounter();
   overlay_->draw(engine_, geometry_);
   cards_.draw(geometry_.width, geometry_.height,
-              overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
+              overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
+              overlay_->occupied());
   ImGui::Render();
   stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
   renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);

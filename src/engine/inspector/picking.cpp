@@ -124,6 +124,15 @@ Ray screenRay(const View& view, float x, float y, int width, int height) {
   return Ray{view.position, (view.rotation * local).normalized()};
 }
 
+std::optional<ScreenPoint> screenPoint(const View& view, Vec3 world, int width, int height) {
+  const float w = static_cast<float>(std::max(1, width)), h = static_cast<float>(std::max(1, height));
+  const Vec3 local = view.rotation.inverse() * (world - view.position);
+  if (local.z <= 1e-4f) return std::nullopt;
+  const float halfHeight = std::tan(framedFieldOfView(view.fieldOfView, w / h) * kDeg2Rad * 0.5f);
+  const float ndcX = local.x / (local.z * halfHeight * (w / h)), ndcY = local.y / (local.z * halfHeight);
+  return ScreenPoint{(ndcX + 1) * 0.5f * w, (1 - ndcY - framedLift(view.uprightLift, w / h)) * 0.5f * h};
+}
+
 std::optional<float> hitDistance(const Ray& ray, const Shape& shape) {
   // Into the shape's own space, where its mesh is built; the ray parameter is
   // unchanged by the affine map, so distances stay in world metres.

@@ -3,7 +3,8 @@
 // most important part first, at the first of a ring of spots around the part
 // where the box stays on the free 3D view (clear of the controls, the
 // cluster, the banner and the inspector) and clear of the boxes already
-// placed; a part with no such spot goes without a name.
+// placed, off the points of the parts already named and with no leader line
+// across a box; a part with no such spot goes without a name.
 #pragma once
 
 #include <string>
@@ -26,8 +27,8 @@ struct Callout {
 };
 
 // `wanted` in order of importance; `screen` the window; `blocked` what the
-// boxes must keep clear of; `spacing` the least room between two boxes.
+// boxes must keep clear of; `spacing` the least room between two boxes; at most `most` of them.
 std::vector<Callout> placeCallouts(const std::vector<CalloutWanted>& wanted, const UiRect& screen,
-                                   const std::vector<UiRect>& blocked, float spacing);
+                                   const std::vector<UiRect>& blocked, float spacing, size_t most = 1000);
 
 }  // namespace cm::frontend

@@ -18,8 +18,11 @@ void expectApart(const std::vector<Callout>& placed, const UiRect& screen, const
     EXPECT_TRUE(b.x >= screen.x && b.y >= screen.y && b.right() <= screen.right() && b.bottom() <= screen.bottom())
         << placed[i].title;
     for (const UiRect& k : blocked) EXPECT_FALSE(b.overlaps(k)) << placed[i].title;
-    for (size_t j = i + 1; j < placed.size(); ++j)
+    for (size_t j = 0; j < placed.size(); ++j) {
+      if (j == i) continue;
       EXPECT_FALSE(b.crowds(placed[j].box, 4)) << placed[i].title << " and " << placed[j].title;
+      EXPECT_FALSE(b.contains(placed[j].x, placed[j].y)) << placed[i].title << " covers " << placed[j].title;
+    }
   }
 }
 
@@ -45,6 +48,8 @@ TEST(Callouts, NoRoomNoName) {
   EXPECT_TRUE(placed.empty());
   // Off screen: no name either.
   EXPECT_TRUE(placeCallouts({part("shaft", -20, 50)}, screen, {}, 4).empty());
+  // Room for both, but only one asked for.
+  EXPECT_EQ(placeCallouts({part("gear", 100, 150), part("shaft", 300, 150)}, screen, {}, 4, 1).size(), 1u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/files/json.h"
+#include "frontend/layout_report.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ struct Frame {
 struct Workdir {
   fs::path dir;
   explicit Workdir(const std::string& name)
-      : dir(fs::temp_directory_path() / ("carmech_mech_" + name + "_" + std::to_string(::getpid()))) {
+      : dir(fs::temp_directory_path() / ("carmech_look_" + name + "_" + std::to_string(::getpid()))) {
     fs::create_directories(dir);
   }
   ~Workdir() { fs::remove_all(dir); }
@@ -93,6 +94,20 @@ struct Pixel {
   int x, y;
 };
 
+// The level with car 2 in a window of `size` (WxH), after `frames`, with
+// `extra` options: its layout report.
+std::vector<cm::test::Entry> levelLayout(const Workdir& w, const std::string& size, const std::string& extra) {
+  const std::string settings = w.write("car2.json", R"({"values": {"selectedcar": 1}})");
+  const std::string layout = (w.dir / ("layout" + size + ".json")).string();
+  const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1920x1920x24' " + CARMECH_PROGRAM +
+                          " --scene " + CONTENT_SCENES + "/level.json --window " + size + " " + extra +
+                          " --settings " + settings + " --screenshot " + (w.dir / "shot.png").string() +
+                          " --screenshot-frames 30 --ui-layout " + layout + " > " + (w.dir / "log.txt").string() +
+                          " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  return cm::test::readLayout(layout);
+}
+
 // Where a world point lands for a camera at `eye` pitched down by `pitchDeg`
 // about x and looking along +z, with a `fovDeg` vertical field of view.
 Pixel project(float x, float y, float z, float eyeY, float eyeZ, float pitchDeg, float fovDeg) {
@@ -109,7 +124,7 @@ Pixel project(float x, float y, float z, float eyeY, float eyeZ, float pitchDeg,
 // Three boxes of one blue: a part under a dark glass plate, its twin of no
 // part under the same plate, and the part's reference in the open. At quality
 // 0 (no shadows) the light on all three is the same; only the plate differs.
-TEST(MechanismFrame, PartUnderTheChassisPlateKeepsItsOwnColours) {
+TEST(DrivetrainLook, PartUnderTheChassisPlateKeepsItsOwnColours) {
   Workdir w("plate");
   auto box = [](const char* name, float x, float z, bool part) {
     return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) + ", 0.5, " +
@@ -208,7 +223,7 @@ std::string carScene(const std::string& camera) {
     {"id": "needle", "name": "needle", "parent": "#loading"}]})";
 }
 
-TEST(MechanismFrame, OpaqueBodyCoversEveryMechanismPixel) {
+TEST(DrivetrainLook, OpaqueBodyCoversEveryMechanismPixel) {
   const char* views[] = {
       R"("position": [5, 4, 0], "rotation": [38, -90, 0])",    // above the right side
       R"("position": [0, 4.5, -6], "rotation": [32, 0, 0])",   // above and behind
@@ -234,6 +249,111 @@ TEST(MechanismFrame, OpaqueBodyCoversEveryMechanismPixel) {
       }
     }
   }
+}
+
+// Car 2 on a stand, its wheels in the air, seen from its right side level
+// with its propeller shaft. The engine runs in first gear with the throttle
+// open, the power path lit; from frame 200 the brake is held, if `braked`.
+std::string standScene(Workdir& w) {
+  w.write("car.json", [] {
+    std::ifstream in(std::string(CONTENT_SCENES) + "/../cars/car2.json");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }());
+  return w.write("stand.json", R"({"objects": [
+    {"id": "ground", "name": "ground", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [100, 2, 100]},
+      {"type": "Shape", "mesh": "Box", "size": [100, 2, 100], "color": [0.45, 0.46, 0.48]}]},
+    {"id": "stand", "name": "stand", "position": [0, 0.4, 0], "components": [{"type": "BoxCollider", "size": [1.2, 0.8, 2]},
+      {"type": "Shape", "mesh": "Box", "size": [1.2, 0.8, 2], "color": [0.3, 0.3, 0.3]}]},
+    {"id": "camera", "name": "camera", "position": [2.6, 1.03, -0.5], "rotation": [0, -90, 0],
+      "components": [{"type": "Camera", "fieldOfView": 30, "depth": 100}]},
+    {"id": "spawnpoint", "name": "spawnpoint", "position": [0, 1.3, 0]},
+    {"id": "level", "name": "level", "components": [{"type": "levlemanager", "cars": ["@car.json"],
+      "spawnpoint": "#spawnpoint", "mainmenueobjects": "#ui", "loadingobjects": "#loading", "niddel": "#needle"}]},
+    {"id": "ui", "name": "ui"}, {"id": "loading", "name": "loading", "active": false},
+    {"id": "needle", "name": "needle", "parent": "#loading"}]})");
+}
+
+// How orange the frame is along the propeller shaft, column by column: the
+// power flow's pulses are orange on grey steel.
+std::vector<float> shaftProfile(const Frame& f) {
+  std::vector<float> v;
+  for (int x = 340; x < 940; ++x) {
+    float s = 0;
+    for (int y = 354; y <= 366; ++y) s += f.at(x, y).r - f.at(x, y).b;
+    v.push_back(s / 13);
+  }
+  return v;
+}
+
+// The shift (pixels, + to the right) that best lays profile b over profile a, and how far apart they are unshifted.
+int bestShift(const std::vector<float>& a, const std::vector<float>& b) {
+  int best = 0;
+  float bestError = 1e9f;
+  for (int s = -40; s <= 40; ++s) {
+    float e = 0;
+    for (int i = 40; i + 40 < static_cast<int>(a.size()); ++i) e += std::fabs(a[i] - b[i + s]);
+    if (e < bestError) bestError = e, best = s;
+  }
+  return best;
+}
+
+float meanDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  float e = 0;
+  for (size_t i = 0; i < a.size(); ++i) e += std::fabs(a[i] - b[i]);
+  return e / static_cast<float>(a.size());
+}
+
+TEST(DrivetrainLook, PowerFlowMovesWithItsShaftAndStandsStillWhenItStops) {
+  Workdir w("flow");
+  const std::string scene = standScene(w);
+  const std::string drive = R"([{"frame": 5, "key": "i"}, {"frame": 8, "keyup": "i"},
+    {"frame": 90, "key": "c"}, {"frame": 100, "key": "e"}, {"frame": 102, "keyup": "e"}, {"frame": 110, "keyup": "c"},
+    {"frame": 120, "key": "w"})";
+  const std::string turning = "--quality 0 --power-path --events " + w.write("turning.json", drive + "]");
+  const std::string braked =
+      "--quality 0 --power-path --events " + w.write("braked.json", drive + R"(, {"frame": 200, "key": "s"}])");
+  const std::vector<float> a = shaftProfile(shoot(w, scene, turning, 240)),
+                           b = shaftProfile(shoot(w, scene, turning, 244));
+  // The work goes rearwards, to the left of this picture: so do the pulses.
+  EXPECT_GT(meanDifference(a, b), 0.01f) << "the pattern moved";
+  EXPECT_LE(bestShift(a, b), -2) << "four frames later the pulses lie further back";
+  const std::vector<float> c = shaftProfile(shoot(w, scene, braked, 300)),
+                           d = shaftProfile(shoot(w, scene, braked, 304));
+  EXPECT_GT(*std::max_element(c.begin(), c.end()), 0.1f) << "the shaft still lit";
+  EXPECT_LT(meanDifference(c, d), 0.003f) << "a stopped shaft's pattern stands still";
+}
+
+// With "Names" on, the parts' names stand in finger-sized boxes on the free
+// 3D view at phone and tablet sizes either way up: apart from each other and
+// clear of every control, dial, label and window.
+TEST(DrivetrainLook, NameCalloutsAreFingerSizedApartAndClearOfTheControls) {
+  Workdir w("names");
+  for (const char* size : {"844x390", "390x844", "1180x820", "820x1180"}) {
+    SCOPED_TRACE(size);
+    const std::vector<cm::test::Entry> layout = levelLayout(w, size, "--names");
+    const int width = std::stoi(size), height = std::stoi(std::string(size).substr(std::string(size).find('x') + 1));
+    std::vector<cm::test::Entry> names, others;
+    for (const cm::test::Entry& e : layout)
+      (e.kind == "callout" ? names : others).push_back(e);
+    EXPECT_GE(names.size(), 4u);
+    auto overlap = [](const cm::test::Entry& a, const cm::test::Entry& b) {
+      return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+      const cm::test::Entry& n = names[i];
+      EXPECT_GE(n.h, 44) << n.label;
+      EXPECT_TRUE(n.x >= 0 && n.y >= 0 && n.x + n.w <= width && n.y + n.h <= height) << n.label;
+      for (size_t j = i + 1; j < names.size(); ++j) EXPECT_FALSE(overlap(n, names[j])) << n.label << ", " << names[j].label;
+      // The free view and the drivetrain's box are where the names belong.
+      for (const cm::test::Entry& o : others) {
+        if (o.kind == "view" || o.kind == "drivetrain") continue;
+        EXPECT_FALSE(overlap(n, o)) << n.label << " on " << o.label;
+      }
+    }
+  }
+  // Off by default.
+  for (const cm::test::Entry& e : levelLayout(w, "844x390", ""))
+    EXPECT_NE(e.kind, "callout") << e.label;
 }
 
 }  // namespace
