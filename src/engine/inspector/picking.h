@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "platform/camera.h"
 #include "platform/math.h"
+#include "platform/part_bounds.h"
 #include "platform/ref.h"
 #include "platform/shape.h"
 
@@ -24,8 +25,7 @@ struct Ray {
 struct View {
   Vec3 position{0, 3, -8};
   Quat rotation = Quat::lookRotation(Vec3{0, -3, 8});
-  float fieldOfView = 60;  // vertical, degrees
-  float uprightLift = 0;   // Camera::uprightLift
+  const Camera* camera = nullptr;  // its lens (lensOf); a 60 degree one without
 };
 const Camera* activeCamera(const Scene& scene);
 View viewOf(const Scene& scene);
@@ -45,15 +45,24 @@ std::optional<ScreenPoint> screenPoint(const View& view, Vec3 world, int width, 
 // misses. A ray starting inside reports 0.
 std::optional<float> hitDistance(const Ray& ray, const Shape& shape);
 
-// The part a shape's object belongs to: the object itself or its nearest
-// ancestor with an enabled PartInfo; null for shapes of no part.
-SceneObject* owningPart(const SceneObject& object);
-
 // The part (the nearest object at or above a shape that carries a PartInfo)
 // under the ray. Opaque shapes of no part hide what lies behind them;
 // transparent ones (bodies, casings, ghosted tyres) are looked through; an
 // opaque part wins over a transparent one in front of it, so a ghosted case
 // never hides the gears inside.
 Ref<SceneObject> pickPart(const Scene& scene, const Ray& ray);
+
+// How far from a fingertip's centre a tap still means a part: about 7 mm, 44
+// pixels at density 1 (160 pixels per inch), in the pixels the tap is given in.
+constexpr float kFingerRadiusAtDensity1 = 44;
+inline float fingerRadius(float density) { return kFingerRadiusAtDensity1 * density; }
+
+// The part a tap at pixel (x, y) of a width × height view means: of the parts
+// seen within `radius` pixels of it, the one nearest the tap's centre, the
+// front-most of those equally near. Rays through rings around the centre
+// find them, each as pickPart would; opaque parts come before transparent
+// ones anywhere within the radius, as they do along one ray.
+Ref<SceneObject> pickNear(const Scene& scene, const View& view, float x, float y, int width, int height,
+                          float radius);
 
 }  // namespace cm

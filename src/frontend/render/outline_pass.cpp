@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "frontend/render/gl.h"
-#include "frontend/render/shaders.h"
 
 namespace cm::frontend {
 
-OutlinePass::OutlinePass() : program_("outline", shaders::kOutlineVertex, shaders::kOutlineFragment) {
+OutlinePass::OutlinePass() : program_("outline") {
   viewProj_ = program_.uniform("uViewProj");
   model_ = program_.uniform("uModel");
   normalMatrix_ = program_.uniform("uNormalMatrix");
