@@ -35,6 +35,7 @@ std::string usageText() {
          "  --click LABEL             window: press the button LABEL half-way to the screenshot "
          "(repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
+         "  --names                   window: show the parts' names in callouts\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
          "  --window WxH              window: open at W x H logical pixels (at most 4096 a side), as a phone's or\n"
          "                            tablet's screen\n"
@@ -203,6 +204,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.clicks.push_back(v);
     } else if (a == "--power-path") {
       o.powerPath = true;
+    } else if (a == "--names") {
+      o.names = true;
     } else if (a == "--quality") {
       std::string v;
       if (!value(v)) return false;
