@@ -58,6 +58,7 @@ FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     if (measureOverlay_) glFinish();
   });
   renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
+  renderer_->setFlow([this](const SceneObject& o) { return cards_.flowFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = window_.geometry();
 }
@@ -133,7 +134,8 @@ bool FrontEnd::frame(float realSeconds) {
     ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
     overlay_->draw(engine_, geometry_);
     cards_.draw(geometry_.width, geometry_.height,
-                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
+                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
+                overlay_->occupied());
     ImGui::Render();
   }
   ScopedTimer timer(stats_, FrameStats::Pass::Scene);

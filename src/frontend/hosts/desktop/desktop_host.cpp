@@ -127,6 +127,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     frontEnd.overlay().help().openOnFirstStart(!screenshot);
     frontEnd.measureOverlay(screenshot);
     frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
+    frontEnd.cards().showNames = opt.showNames;
     frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = code == 0;

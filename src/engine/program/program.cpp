@@ -1,4 +1,4 @@
-#include "engine/program.h"
+#include "engine/program/program.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,6 +36,7 @@ std::string usageText() {
          "  --click LABEL             window: press the button LABEL 3/4 of the way to the screenshot "
          "(repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
+         "  --names                   window: show the parts' names in callouts\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
          "  --window WxH              window: open at W x H logical pixels (at most 4096 a side), as a phone's or\n"
          "                            tablet's screen\n"
@@ -220,6 +221,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.clicks.push_back(v);
     } else if (a == "--power-path") {
       o.powerPath = true;
+    } else if (a == "--names") {
+      o.names = true;
     } else if (a == "--quality") {
       std::string v;
       if (!value(v)) return false;

@@ -1,4 +1,4 @@
-#include "engine/program.h"
+#include "engine/program/program.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
