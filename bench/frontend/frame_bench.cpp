@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/files/scene_file.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "frontend/hosts/sdl_window.h"
 #include "frontend/render/gl.h"
 #include "frontend/render/renderer.h"

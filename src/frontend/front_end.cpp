@@ -3,13 +3,11 @@
 #include <imgui/imgui.h>
 
 #include <cfloat>
-#include <cstdio>
 
 #include "engine/key_axes.h"
 #include "frontend/overlay/ui_fonts.h"
 #include "frontend/render/frame_fingerprint.h"
 #include "frontend/render/gl.h"
-#include "platform/ui.h"
 
 namespace cm::frontend {
 namespace {
@@ -30,17 +28,6 @@ void feedImGuiPointer(const PointerInput& pointers, bool covered) {
   } else {
     io.MouseDown[0] = false;
   }
-}
-
-// Presses the first active button of the scene with this label, as a click on it would.
-void pressButton(Engine& engine, const std::string& label) {
-  for (const auto& o : engine.scene().objects())
-    if (o->alive() && o->activeInHierarchy())
-      if (auto* b = o->findComponent<Button>(); b && b->enabled() && b->label == label) {
-        b->press();
-        return;
-      }
-  std::fprintf(stderr, "carmech: no button labelled '%s' to press\n", label.c_str());
 }
 
 }  // namespace
@@ -73,6 +60,7 @@ FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     if (measureOverlay_) glFinish();
   });
   renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
+  renderer_->setFlow([this](const SceneObject& o) { return cards_.flowFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = window_.geometry();
 }
@@ -137,9 +125,9 @@ bool FrontEnd::frame(float realSeconds) {
   }
   audio_.afterFrame(engine_);
   cards_.update();
-  if (engine_.time().frameCount == scriptFrame_) {
-    if (pick_) cards_.tapAt(pick_->x, pick_->y);
-    for (const std::string& label : clicks_) pressButton(engine_, label);
+  if (script_.due(engine_.time().frameCount)) {
+    if (script_.pick) cards_.tapAt(script_.pick->x, script_.pick->y);
+    if (!script_.pressButtons(engine_)) scriptFailed_ = true;
   }
   // The new size counts from the next frame: this one is drawn as it was laid out.
   if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());
@@ -148,7 +136,8 @@ bool FrontEnd::frame(float realSeconds) {
     ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
     overlay_->draw(engine_, geometry_);
     cards_.draw(geometry_.width, geometry_.height,
-                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
+                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
+                overlay_->occupied());
     ImGui::Render();
   }
   ScopedTimer timer(stats_, FrameStats::Pass::Scene);

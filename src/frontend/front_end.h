@@ -14,6 +14,7 @@
 #include "frontend/hosts/audio_output.h"
 #include "frontend/hosts/host.h"
 #include "frontend/hosts/window_mode.h"
+#include "frontend/input/frame_script.h"
 #include "frontend/input/input_event.h"
 #include "frontend/render/quality_chooser.h"
 #include "frontend/input/pointer_input.h"
@@ -48,10 +49,10 @@ class FrontEnd {
   // On the scene's frame `frame`: a tap on the 3D view at `pick` (screenshots of a part's card) and
   // presses of the buttons labelled `clicks` (screenshots of what a control changes).
   void scriptAt(long frame, std::optional<Vec3> pick, std::vector<std::string> clicks) {
-    scriptFrame_ = frame;
-    pick_ = pick;
-    clicks_ = std::move(clicks);
+    script_ = {frame, pick, std::move(clicks)};
   }
+  // A scripted click found no button with its label.
+  bool scriptFailed() const { return scriptFailed_; }
   // The host ends each frame's timing after presenting it.
   FrameStats& stats() { return stats_; }
   // Waits for the GPU around the overlay's drawing, so that its share of a frame can be timed.
@@ -87,9 +88,8 @@ class FrontEnd {
   bool lastWasDrawn_ = false;
   bool chooseQuality_ = false;
   QualityChooser quality_;
-  long scriptFrame_ = -1;
-  std::optional<Vec3> pick_;
-  std::vector<std::string> clicks_;
+  FrameScript script_;
+  bool scriptFailed_ = false;
 };
 
 }  // namespace cm::frontend

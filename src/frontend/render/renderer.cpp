@@ -7,6 +7,7 @@
 #include "frontend/render/gl.h"
 #include "frontend/render/mesh_cache.h"
 #include "frontend/render/opaque_pass.h"
+#include "frontend/render/outline_pass.h"
 #include "frontend/render/particle_pass.h"
 #include "frontend/render/quality.h"
 #include "frontend/render/scene_target.h"
@@ -25,6 +26,7 @@ struct Renderer::Passes {
   OpaquePass opaque;
   SkyPass sky;
   TransparentPass transparent;
+  OutlinePass outlines;
   ParticlePass particles;
 };
 
@@ -35,7 +37,7 @@ Renderer::~Renderer() = default;
 namespace {
 
 // Everything the passes read: the size and quality, camera and light, each
-// shape's place, colour, look, tint and mesh, and the particles (any at all
+// shape's place, colour, look, tint, power flow and mesh, and the particles (any at all
 // count as a change: they move).
 uint64_t fingerprintOf(Engine& engine, const FrameView& f, int width, int height, uint64_t overlay) {
   Fingerprint print;
@@ -57,6 +59,9 @@ uint64_t fingerprintOf(Engine& engine, const FrameView& f, int width, int height
       print.add(item.look.rim);
       print.add(item.look.pattern);
       print.add(item.look.patternScale);
+      print.add(item.mechanism);
+      print.add(item.flow);
+      print.add(item.flowAxis);
       const MeshHolder* holder = item.shape->object().findComponent<MeshHolder>();
       if (holder && holder->mesh()) {
         print.add(holder->mesh()->id());
@@ -77,7 +82,7 @@ bool Renderer::draw(Engine& engine, int width, int height, uint64_t overlayFinge
   Passes& p = *passes_;
   const RenderQuality q = renderQuality(engine.screen().qualityLevel);
   const float aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
-  const FrameView frame = gatherFrame(engine, aspect, tint_);
+  const FrameView frame = gatherFrame(engine, aspect, tint_, flow_);
   if (skipUnchanged_) {
     const uint64_t print = fingerprintOf(engine, frame, width, height, overlayFingerprint);
     if (drawnOnce_ && print == lastDrawn_) return false;
@@ -90,6 +95,10 @@ bool Renderer::draw(Engine& engine, int width, int height, uint64_t overlayFinge
   p.opaque.render(frame, p.shadows, q.shadowTaps, p.meshes, p.patterns);
   p.sky.render(frame);
   p.transparent.render(frame, p.shadows, q.shadowTaps, p.meshes, p.patterns);
+  // The mechanism after the glass: a body or a chassis panel in front of a part
+  // neither tints nor darkens it, and the depth test still hides it behind opaque ones.
+  p.opaque.render(frame, p.shadows, q.shadowTaps, p.meshes, p.patterns, OpaquePass::Mechanism);
+  p.outlines.render(frame, p.meshes, p.target.width(), p.target.height());
   p.particles.render(engine, frame);
   p.target.finish();
   glBindVertexArray(0);

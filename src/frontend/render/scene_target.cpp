@@ -5,7 +5,6 @@
 
 #include "frontend/render/gl.h"
 #include "frontend/render/shader_program.h"
-#include "frontend/render/shaders.h"
 
 namespace cm::frontend {
 namespace {
@@ -129,7 +128,7 @@ bool SceneTarget::begin(int width, int height, float scale, int samples) {
 // The texture spread over the whole window by one triangle.
 void SceneTarget::upscale(unsigned texture) {
   if (!upscale_) {
-    upscale_ = std::make_unique<ShaderProgram>("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment);
+    upscale_ = std::make_unique<ShaderProgram>("upscale");
     uScene_ = upscale_->uniform("uScene");
     glGenVertexArrays(1, &vao_);  // core profiles draw only with a vertex array bound
   }

@@ -5,7 +5,6 @@
 
 #include "frontend/render/gl.h"
 #include "frontend/render/shader_source.h"
-#include "frontend/render/shaders.h"
 
 namespace cm::frontend {
 namespace {
@@ -22,9 +21,7 @@ SurfaceShader::Variant& SurfaceShader::variant(int taps, bool transparent) {
   auto [it, added] = variants_.try_emplace({taps, transparent});
   Variant& v = it->second;
   if (!added) return v;
-  v.program =
-      std::make_unique<ShaderProgram>(transparent ? "glass surface" : "surface", shaders::kSurfaceVertex,
-                                      shaders::kSurfaceFragment, surfaceDefines(taps, transparent));
+  v.program = std::make_unique<ShaderProgram>(surfaceVariantName(taps, transparent));
   ShaderProgram& p = *v.program;
   v.viewProj = p.uniform("uViewProj");
   v.model = p.uniform("uModel");
@@ -45,6 +42,8 @@ SurfaceShader::Variant& SurfaceShader::variant(int taps, bool transparent) {
   v.patternScale = p.uniform("uPatternScale");
   v.shadowMap = p.uniform("uShadowMap");
   v.shadowTexel = p.uniform("uShadowTexel");
+  v.flow = p.uniform("uFlow");
+  v.flowAxis = p.uniform("uFlowAxis");
   return v;
 }
 
@@ -89,6 +88,8 @@ void SurfaceShader::draw(const DrawItem& item, MeshCache& meshes, const SurfaceP
   }
   const Color h = item.highlight;
   glUniform4f(v.highlight, h.r, h.g, h.b, h.a);
+  glUniform4fv(v.flow, 1, item.flow);
+  if (item.flow[3] > 0) set3(v.flowAxis, item.flowAxis);
   drawMesh(meshes.meshFor(s));
 }
 
