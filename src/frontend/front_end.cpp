@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "engine/program.h"
 #include "frontend/overlay/ui_fonts.h"
 #include "frontend/render/gl.h"
 #include "platform/ui.h"
@@ -63,13 +64,14 @@ bool FrontEnd::overControls(const SDL_Event& e) const {
     x = e.tfinger.x * static_cast<float>(geometry_.width);
     y = e.tfinger.y * static_cast<float>(geometry_.height);
   }
-  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(x, y);
+  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(x, y) || tours_.covers(x, y);
 }
 
 FrontEnd::FrontEnd(SDL_Window* window, Engine& engine)
     : window_(window),
       engine_(engine),
       cards_(engine),
+      tours_(engine, cards_.inspector(), contentDirectory() + "/tours"),
       windowMode_(engine.screen().width, engine.screen().height) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -88,7 +90,10 @@ FrontEnd::FrontEnd(SDL_Window* window, Engine& engine)
     if (measureOverlay_) glFinish();
     stats_.addOverlay(SDL_GetPerformanceCounter() - start);
   });
-  renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
+  renderer_->setTint([this](const SceneObject& o) {
+    const Color lit = tours_.tintFor(o);
+    return lit.a > 0 ? lit : cards_.tintFor(o);
+  });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = WindowGeometry::of(window_);
 }
@@ -140,6 +145,7 @@ bool FrontEnd::frame(float realSeconds) {
   stats_.simulationDone();
   audio_.afterFrame(engine_);
   cards_.update();
+  tours_.afterFrame(realSeconds);
   if (engine_.time().frameCount == scriptFrame_) {
     if (pick_) cards_.tapAt(pick_->x, pick_->y);
     for (const std::string& label : clicks_) pressButton(engine_, label);
@@ -151,10 +157,18 @@ bool FrontEnd::frame(float realSeconds) {
   overlay_->draw(engine_, geometry_);
   cards_.draw(geometry_.width, geometry_.height,
               overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
+  tours_.draw(overlay_->takenRects());
   ImGui::Render();
   stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
   renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);
   return running;
+}
+
+std::vector<ReportedRect> FrontEnd::reportedWindows() const {
+  std::vector<ReportedRect> all = cards_.reported();
+  const std::vector<ReportedRect>& tours = tours_.reported();
+  all.insert(all.end(), tours.begin(), tours.end());
+  return all;
 }
 
 }  // namespace cm::frontend

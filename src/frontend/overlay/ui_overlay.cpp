@@ -156,4 +156,13 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
   return out.str();
 }
 
+std::vector<UiRect> UiOverlay::takenRects() const {
+  std::vector<UiRect> taken;
+  for (const PlacedControl& c : frame_.controls) taken.push_back(c.rect);
+  taken.insert(taken.end(), frame_.panels.begin(), frame_.panels.end());
+  for (const DrawnLabel& l : frame_.labels) taken.push_back(l.rect);
+  if (frame_.banner.w > 0) taken.push_back(frame_.banner);
+  return taken;
+}
+
 }  // namespace cm::frontend

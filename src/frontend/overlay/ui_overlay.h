@@ -44,6 +44,8 @@ class UiOverlay {
   void draw(Engine& engine, const WindowGeometry& window);
 
   const OverlayFrame& lastFrame() const { return frame_; }
+  // What the last frame drew on the screen: controls, canvases and the banner.
+  std::vector<UiRect> takenRects() const;
   // This frame's moving parts, drawn over ImGui's background list and under its windows.
   const ImDrawList* liveList() const { return live_.get(); }
   HelpOverlay& help() { return help_; }
