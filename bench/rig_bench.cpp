@@ -1,5 +1,6 @@
 // Cost of the spring sheet. One late frame against a bare move of as many
-// vertices (`v += d`) timed in the same run: `sheet_over_bare` is their ratio.
+// vertices (`v += d`, built with -O3) timed in the same run:
+// `sheet_over_bare` is their ratio.
 // Headless nothing reads the normals; "drawn" reads them after every frame as
 // the renderer does; "still" keeps the target at rest. Also the banding done
 // once at start, on the procedural springs and on long generated coils of a
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "bare_move.h"
 #include "platform/mesh.h"
 #include "platform/shape.h"
 #include "rig/SpringSheet.h"
@@ -45,7 +47,7 @@ void springSheetFrame(benchmark::State& state, Viewer viewer) {
   SpringScene s(static_cast<int>(state.range(0)));
   s.h.frames(1);
   const Mesh& mesh = *s.spring.getComponent<MeshHolder>()->mesh();
-  std::vector<Vec3> bare = s.sheet->Vertices;
+  std::vector<Vec3> bare = s.sheet->Vertices();
   Clock::duration sheetTime{}, bareTime{};
   float lift = 0;
   for (auto _ : state) {
@@ -56,7 +58,7 @@ void springSheetFrame(benchmark::State& state, Viewer viewer) {
     if (viewer == Viewer::Drawn) benchmark::DoNotOptimize(mesh.normals().data());
     const auto t1 = Clock::now();
     const Vec3 d{0, lift, 0};
-    for (Vec3& v : bare) v += d;
+    bench::bareMove(bare, d);
     benchmark::DoNotOptimize(bare.data());
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();

@@ -36,8 +36,10 @@ if [ "$set_name" = tests ]; then
   # compiles, brotli precompresses the site) and its tests in headless
   # Chromium, driven from Node.
   packages+=(emscripten dpkg-dev brotli chromium nodejs python3-fonttools)
-  # npm comes with some nodejs builds and conflicts with them.
+  # npm comes with some nodejs builds and conflicts with them; it reaches the
+  # registry over TLS, which needs the certificate authorities' list.
   command -v npm >/dev/null || packages+=(npm)
+  packages+=(ca-certificates)
 fi
 
 say() { echo "install-deps: $*"; }

@@ -4,12 +4,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/component.h"
 #include "platform/reflect.h"
 
 namespace cm {
+
+class SceneObject;
+
+// How a camera's picture is cut from what lies before it. A point at
+// tangents (u, v) = (x / z, y / z) in the camera's space (x right, y up, z
+// forward) lands at normalised device coordinates
+// ((u - centreX) / (halfHeight * aspect), (v - centreY) / halfHeight):
+// `halfHeight` is the tangent of half the vertical field of view, and the
+// centre is where the middle of the screen looks. A framed camera's lens
+// need not be centred on its axis, like a shifted lens of an architect's camera.
+struct Lens {
+  float halfHeight = 0.57735f;  // 60 degrees
+  float centreX = 0, centreY = 0;
+  // Normalised device coordinates of a point in the camera's space (z > 0).
+  float ndcX(Vec3 p, float aspect) const { return (p.x / p.z - centreX) / (halfHeight * aspect); }
+  float ndcY(Vec3 p) const { return (p.y / p.z - centreY) / halfHeight; }
+};
 
 class Camera : public Component {
  public:
@@ -24,6 +42,9 @@ class Camera : public Component {
   // would sit behind the controls and instruments of the lower half looks
   // a little lower instead.
   float uprightLift = 0;
+  // A lens a framing component worked out for this frame (see Lens); the
+  // field of view and the lift apply without one. Not scene data.
+  std::optional<Lens> framedLens;
 
   static void describe(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView);
@@ -56,5 +77,27 @@ inline float framedLift(float uprightLift, float aspect) {
   const float t = std::clamp((kSquare - aspect) / (kSquare - kPhone), 0.0f, 1.0f);
   return 2.0f * uprightLift * t;
 }
+
+// The lens a camera is drawn with on a screen of this aspect: its framed
+// lens when it has one, else its field of view widened and lifted as above.
+// The renderer, picking and the layout report all use it.
+inline Lens lensOf(const Camera* cam, float aspect) {
+  Lens lens;
+  if (!cam) return lens;
+  if (cam->framedLens) return *cam->framedLens;
+  lens.halfHeight = std::tan(framedFieldOfView(cam->fieldOfView, aspect) * kDeg2Rad * 0.5f);
+  // A lift of l moves the picture up by l in device coordinates: the centre looks l lower.
+  lens.centreY = -framedLift(cam->uprightLift, aspect) * lens.halfHeight;
+  return lens;
+}
+
+// A camera that can be sent to frame one part of the mechanism (the
+// mechanic's orbit camera). An empty part sends it back to the whole.
+class PartFocus {
+ public:
+  virtual ~PartFocus() = default;
+  virtual void Focus(Ref<SceneObject> part) = 0;
+  virtual Ref<SceneObject> focused() const = 0;
+};
 
 }  // namespace cm

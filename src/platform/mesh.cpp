@@ -17,12 +17,6 @@ uint64_t nextMeshId() {
   return next++;
 }
 
-// Any unit vector perpendicular to n.
-Vec3 perpendicular(Vec3 n) {
-  Vec3 t = cross(n, std::fabs(n.x) < 0.9f ? Vec3::right() : Vec3::up());
-  return t.sqrLength() > 0 ? t.normalized() : Vec3::right();
-}
-
 }  // namespace
 
 Mesh::Mesh() : id_(nextMeshId()) {}
@@ -47,9 +41,13 @@ Mesh& Mesh::operator=(const Mesh& o) {
   tangentsState_ = o.tangentsState_;
   uvSpans_ = o.uvSpans_;
   uvSpansValid_ = o.uvSpansValid_;
+  shift_.reset();
+  shifted_ = false;
   changed();
   return *this;
 }
+
+Mesh::~Mesh() = default;
 
 bool Mesh::samePositions(const std::vector<Vec3>& vertices) const {
   // Bitwise, so that a -0 replacing a 0 still counts as a change.
@@ -66,6 +64,7 @@ void Mesh::resizeChannels(size_t n) {
     if (inside) kept.insert(kept.end(), triangles_.begin() + i, triangles_.begin() + i + 3);
   }
   triangles_ = std::move(kept);
+  shift_.reset();
   normals_.resize(n, Vec3::up());
   uv_.resize(n);
   tangents_.resize(n, Tangent{Vec3::right(), 1});
@@ -74,6 +73,7 @@ void Mesh::resizeChannels(size_t n) {
 
 void Mesh::setVertices(const std::vector<Vec3>& vertices) {
   if (samePositions(vertices)) return;
+  shift_.reset();
   if (vertices.size() != vertices_.size()) resizeChannels(vertices.size());
   vertices_ = vertices;  // at the same count this reuses the storage
   shapeChanged();
@@ -81,6 +81,7 @@ void Mesh::setVertices(const std::vector<Vec3>& vertices) {
 
 void Mesh::setVertices(std::vector<Vec3>&& vertices) {
   if (samePositions(vertices)) return;
+  shift_.reset();
   if (vertices.size() != vertices_.size()) resizeChannels(vertices.size());
   vertices_ = std::move(vertices);
   shapeChanged();
@@ -95,6 +96,7 @@ void Mesh::setTriangles(std::vector<int32_t> triangles) {
       throw ScriptError("triangle index " + std::to_string(i) + " is outside the " +
                         std::to_string(vertices_.size()) + " vertices");
   triangles_ = std::move(triangles);
+  shift_.reset();
   texturesChanged();
   shapeChanged();
 }
@@ -118,6 +120,7 @@ void Mesh::shapeChanged() {
 
 void Mesh::texturesChanged() {
   uvSpansValid_ = false;
+  if (shift_) shift_->texturesChanged();
   if (tangentsState_ == Derived::Current) tangentsState_ = Derived::Kept;
 }
 
@@ -146,16 +149,12 @@ const std::vector<Tangent>& Mesh::tangents() const {
 }
 
 void Mesh::computeNormals() const {
-  normals_.assign(vertices_.size(), Vec3{});
-  for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-    const int32_t a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
-    // Unnormalised: its length is twice the triangle's area, which weights it.
-    const Vec3 face = cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-    normals_[a] += face;
-    normals_[b] += face;
-    normals_[c] += face;
+  if (shift_ && shifted_) {
+    shift_->normals(shiftD_, triangles_, normals_);
+  } else {
+    mesh_math::faceNormalSums(vertices_, triangles_, normals_);
+    for (Vec3& n : normals_) n = mesh_math::unitNormal(n);
   }
-  for (Vec3& n : normals_) n = n.sqrLength() > 0 ? n.normalized() : Vec3::up();
   normalsState_ = Derived::Current;
 }
 
@@ -176,29 +175,33 @@ void Mesh::computeUvSpans() const {
 void Mesh::computeTangents() const {
   const std::vector<Vec3>& normals = this->normals();
   if (!uvSpansValid_) computeUvSpans();
-  const size_t n = vertices_.size();
-  alongU_.assign(n, Vec3{});
-  alongV_.assign(n, Vec3{});
-  for (size_t t = 0; t < uvSpans_.size(); ++t) {
-    const UvSpan& s = uvSpans_[t];
-    if (std::fabs(s.det) < 1e-12f) continue;  // the coordinates do not span the triangle
-    const int32_t a = triangles_[3 * t], b = triangles_[3 * t + 1], c = triangles_[3 * t + 2];
-    const Vec3 e1 = vertices_[b] - vertices_[a], e2 = vertices_[c] - vertices_[a];
-    const Vec3 su = (e1 * s.dv2 - e2 * s.dv1) / s.det;
-    const Vec3 sv = (e2 * s.du1 - e1 * s.du2) / s.det;
-    for (int32_t v : {a, b, c}) {
-      alongU_[v] += su;
-      alongV_[v] += sv;
-    }
-  }
-  tangents_.resize(n);
-  for (size_t v = 0; v < n; ++v) {
-    const Vec3 normal = normals[v];
-    Vec3 t = alongU_[v] - normal * dot(normal, alongU_[v]);  // Gram-Schmidt
-    t = t.sqrLength() > 1e-20f ? t.normalized() : perpendicular(normal);
-    tangents_[v] = {t, dot(cross(normal, t), alongV_[v]) < 0 ? -1.0f : 1.0f};
+  if (shift_ && shifted_) {
+    shift_->tangents(shiftD_, triangles_, uvSpans_, normals, tangents_);
+  } else {
+    mesh_math::tangentSums(vertices_, triangles_, uvSpans_, alongU_, alongV_);
+    tangents_.resize(vertices_.size());
+    for (size_t v = 0; v < vertices_.size(); ++v)
+      tangents_[v] = mesh_math::tangentFrom(normals[v], alongU_[v], alongV_[v]);
   }
   tangentsState_ = Derived::Current;
+}
+
+void Mesh::setShiftWeights(std::vector<Vec3> rest, std::vector<float> weights) {
+  if (rest.size() != vertices_.size() || weights.size() != vertices_.size())
+    throw ScriptError("shift weights for " + std::to_string(weights.size()) + " and rest positions for " +
+                      std::to_string(rest.size()) + " of " + std::to_string(vertices_.size()) + " vertices");
+  shift_ = std::make_unique<MeshShift>(std::move(rest), std::move(weights));
+  shifted_ = false;
+}
+
+void Mesh::shiftAlong(Vec3 d) {
+  if (!shift_) throw ScriptError("the mesh has no shift weights");
+  // The same shift again gives the same positions: nothing changes.
+  if (shifted_ && std::memcmp(&d, &shiftD_, sizeof d) == 0) return;
+  shift_->place(d, vertices_);
+  shiftD_ = d;
+  shifted_ = true;
+  shapeChanged();
 }
 
 std::shared_ptr<const Mesh> MeshHolder::sharedMesh() {

@@ -17,6 +17,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/mesh_shift.h"
 #include "platform/reflect.h"
 
 namespace cm {
@@ -35,8 +36,9 @@ struct Tangent {
 class Mesh {
  public:
   Mesh();
-  Mesh(const Mesh& other);
+  Mesh(const Mesh& other);  // a copy has no shift weights
   Mesh& operator=(const Mesh& other);
+  ~Mesh();
 
   const std::vector<Vec3>& vertices() const { return vertices_; }
   // Replaces the positions. With another count, the other channels are
@@ -67,17 +69,23 @@ class Mesh {
   // the normal is taken.
   void recalculateTangents();
 
+  // Shifting along one direction (see MeshShift): after setShiftWeights,
+  // shiftAlong(d) writes every vertex i at d × weights[i] + rest[i] in place,
+  // and the normals and tangents recalculated for such a shape are made in
+  // closed form from the rest shape's, touching only the vertices on a seam
+  // between different weights. Giving other positions, other triangles or
+  // another count drops the weights. A count that is not the vertex count is
+  // a ScriptError; so is shifting without weights.
+  void setShiftWeights(std::vector<Vec3> rest, std::vector<float> weights);
+  bool hasShiftWeights() const { return shift_ != nullptr; }
+  void shiftAlong(Vec3 d);
+
   // Identity of this mesh and a count of its changes, so a renderer can tell
   // when to upload it again.
   uint64_t id() const { return id_; }
   uint64_t revision() const { return revision_; }
 
  private:
-  // What the tangent sum needs of one triangle's texture coordinates; it
-  // changes only with the triangles or the coordinates.
-  struct UvSpan {
-    float du1, dv1, du2, dv2, det;
-  };
   // A recalculated channel is up to date until the data it is made from changes.
   enum class Derived : uint8_t { Kept, Requested, Current };
 
@@ -98,9 +106,14 @@ class Mesh {
   mutable std::vector<Tangent> tangents_;
   mutable Derived normalsState_ = Derived::Kept;
   mutable Derived tangentsState_ = Derived::Kept;
-  mutable std::vector<UvSpan> uvSpans_;  // one per triangle
+  // What the tangent sums need of each triangle's texture coordinates; it
+  // changes only with the triangles or the coordinates.
+  mutable std::vector<UvSpan> uvSpans_;
   mutable bool uvSpansValid_ = false;
   mutable std::vector<Vec3> alongU_, alongV_;  // scratch sums kept between calls
+  std::unique_ptr<MeshShift> shift_;
+  bool shifted_ = false;  // the positions are the shift's for shiftD_
+  Vec3 shiftD_;
   uint64_t id_;
   uint64_t revision_ = 0;
 };

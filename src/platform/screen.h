@@ -6,12 +6,24 @@
 
 namespace cm {
 
+// A rectangle of the screen as fractions of its width and height, from the top left.
+struct ScreenArea {
+  float left = 0, top = 0, right = 1, bottom = 1;
+};
+
 struct Screen {
   int width = 1280;
   int height = 720;
   bool fullScreen = false;
   int qualityLevel = 2;
   std::vector<std::string> qualityNames = {"Low", "Medium", "High"};
+  // The part of the screen the 3D view is seen through, clear of the
+  // controls, instruments and banner that the front end draws over it (it
+  // sets this every frame). Cameras that frame the mechanism fit it into
+  // this rectangle; without a front end it is the whole screen.
+  ScreenArea freeView;
+
+  float aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
 
   void setResolution(int w, int h, bool full) {
     width = w;

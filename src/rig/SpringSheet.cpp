@@ -134,9 +134,7 @@ class NearestCentre {
 
 void SpringSheet::InitGroupingVertices() {
   VerticesGroups.clear();
-  Vertices = MeshFilter->mesh()->vertices();
-
-  std::vector<Vec3> remaining = Vertices;
+  std::vector<Vec3> remaining = MeshFilter->mesh()->vertices();
   sortByZ(remaining);
   // The band is every entry within the band height of the first. The list is
   // sorted and an entry that passes lets every lower one pass, so the band is
@@ -179,6 +177,34 @@ void SpringSheet::InitGroupingVertices() {
   const NearestCentre nearest(VerticesGroups);
   for (size_t i = 0; i < mesh.size(); ++i)
     VerticesGroups[nearest(mesh[i])].AddVertex(static_cast<int32_t>(i), mesh[i]);
+  GiveTheMeshItsWeights();
+}
+
+// A vertex's rest position is its offset + its group's start centre, the
+// term the moved position adds to its share of the displacement.
+void SpringSheet::GiveTheMeshItsWeights() {
+  Mesh& mesh = *MeshFilter->mesh();
+  std::vector<Vec3> rest(mesh.vertices().size());
+  std::vector<float> weight(rest.size(), 0);
+  restCentres_.assign(VerticesGroups.size(), Vec3{});
+  for (size_t g = 0; g < VerticesGroups.size(); ++g) {
+    const VerticesGroup& group = VerticesGroups[g];
+    for (const auto& [index, offset] : group.VerticesCenterOffset()) {
+      if (static_cast<size_t>(index) >= rest.size())
+        throw ScriptError("the spring mesh has lost vertex " + std::to_string(index) + " of its bands");
+      rest[index] = offset + group.StartCenterPoint();
+      weight[index] = group.ProcentDeformstion;
+      restCentres_[g] += rest[index];
+    }
+    if (!group.VerticesCenterOffset().empty())
+      restCentres_[g] = restCentres_[g] / static_cast<float>(group.VerticesCenterOffset().size());
+  }
+  mesh.setShiftWeights(std::move(rest), std::move(weight));
+}
+
+const std::vector<Vec3>& SpringSheet::Vertices() const {
+  static const std::vector<Vec3> none;
+  return MeshFilter && MeshFilter->mesh() ? MeshFilter->mesh()->vertices() : none;
 }
 
 void SpringSheet::CalculateProcentDeformation() {
@@ -197,21 +223,15 @@ void SpringSheet::CalculateProcentDeformation() {
 void SpringSheet::UpdateMesh() {
   const std::shared_ptr<Mesh>& mesh = MeshFilter->mesh();
   if (!mesh) throw ScriptError("the mesh holder has no working mesh");
+  // Something else gave the mesh other positions or triangles: the weights
+  // are made again from the groups.
+  if (!mesh->hasShiftWeights()) GiveTheMeshItsWeights();
   const Vec3 d = DiffTargetPosition();
-  for (VerticesGroup& group : VerticesGroups) {
-    const Vec3 move = d * group.ProcentDeformstion;
-    const Vec3 start = group.StartCenterPoint();
-    Vec3 centre;
-    for (const auto& [index, offset] : group.VerticesCenterOffset()) {
-      const Vec3 p = move + (offset + start);
-      Vertices[index] = p;
-      centre += p;
-    }
-    if (!group.VerticesCenterOffset().empty())
-      centre = centre / static_cast<float>(group.VerticesCenterOffset().size());
-    group.CurrentCenterPoint = centre;
-  }
-  mesh->setVertices(Vertices);
+  // Each group's centre moves with it: the mean of its positions is its
+  // share of the displacement plus the mean of its rest positions.
+  for (size_t g = 0; g < VerticesGroups.size(); ++g)
+    VerticesGroups[g].CurrentCenterPoint = d * VerticesGroups[g].ProcentDeformstion + restCentres_[g];
+  mesh->shiftAlong(d);
   mesh->recalculateNormals();
   mesh->recalculateTangents();
 }
@@ -226,9 +246,9 @@ void SpringSheet::onDrawSelected(DebugDraw& draw) {
   }
   for (const VerticesGroup& group : VerticesGroups)
     draw.drawWireSphere(node().transformPoint(group.CurrentCenterPoint), 0.03f);
-  if (!Vertices.empty()) {
+  if (!Vertices().empty()) {
     draw.color = {0, 1, 0, 1};
-    for (Vec3 v : Vertices) draw.drawWireSphere(node().transformPoint(v), 0.005f);
+    for (Vec3 v : Vertices()) draw.drawWireSphere(node().transformPoint(v), 0.005f);
   }
   draw.color = {};
 }

@@ -6,6 +6,12 @@
 // group moves rigidly by its fraction of the target point's displacement from
 // its rest position, and the mesh's normals and tangents are recomputed.
 //
+// All groups move along the one displacement, each by its own fraction, so
+// the sheet hands the mesh a rest position and a weight (its group's
+// fraction) per vertex once, and each frame only the displacement: the mesh
+// writes the positions in one pass over its own storage and remakes normals
+// and tangents only where two groups meet (see MeshShift).
+//
 // Positions are in the sheet's own local coordinates, which are also the
 // mesh's, unless called world positions.
 #pragma once
@@ -48,9 +54,12 @@ class SpringSheet : public Component {
   Vec3 OffsetTargetPosition;                  // target point in TargetTransform's local coordinates
   float MaxZDistBetweenVertices = 0.1f;       // band height along local z; meant for 0.01 to 1
   Vec3 StartTargetPosition;                   // rest position of the target point; stored with the scene
-  std::vector<Vec3> Vertices;                 // working copy of every vertex position, by vertex index
   Ref<MeshHolder> MeshFilter;                 // the holder on this object, found at start
   std::vector<VerticesGroup> VerticesGroups;  // in the order built: rising z
+
+  // Every vertex position as last written, by vertex index: the working
+  // mesh's own (empty before start).
+  const std::vector<Vec3>& Vertices() const;
 
   // The offset carried into world space by the target's position, rotation and scale.
   Vec3 TargetPosition() const { return TargetTransform->transformPoint(OffsetTargetPosition); }
@@ -72,6 +81,9 @@ class SpringSheet : public Component {
   void InitGroupingVertices();
   void CalculateProcentDeformation();
   void UpdateMesh();
+  void GiveTheMeshItsWeights();
+
+  std::vector<Vec3> restCentres_;  // per group: the mean of its members' rest positions
 };
 
 }  // namespace cm

@@ -1,5 +1,6 @@
 // Meshes: normals and tangents recomputed from the geometry, guarded index
-// lists, and the holder's private working copy of the procedural spring.
+// lists, shifting along one direction, and the holder's private working copy
+// of the procedural spring.
 #include "platform/mesh.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,97 @@ TEST(Mesh, RecalculationsAreMadeWhenReadFromTheMeshAsItIsThen) {
   m.recalculateNormals();
   const Mesh copy = m;
   expectNear(copy.normals()[2], {-s, 0, s});
+}
+
+// A strip of 2 × 5 vertices along z, bent so that its faces differ, with u
+// along x and v along z; row r at z = r.
+Mesh bentStrip() {
+  Mesh m;
+  std::vector<Vec3> v;
+  std::vector<TexCoord> uv;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 2; ++c) {
+      v.push_back({static_cast<float>(c), 0.3f * static_cast<float>(r * r) * 0.25f, static_cast<float>(r)});
+      uv.push_back({static_cast<float>(c), 0.25f * static_cast<float>(r)});
+    }
+  m.setVertices(v);
+  std::vector<int32_t> t;
+  for (int r = 0; r < 4; ++r) {
+    const int a = 2 * r;
+    t.insert(t.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
+  }
+  m.setTriangles(t);
+  m.setUv(uv);
+  return m;
+}
+
+TEST(Mesh, AShiftAlongOneDirectionGivesTheNormalsAndTangentsOfAFullRecalculation) {
+  struct Case {
+    const char* what;
+    std::vector<float> rowWeight;
+    Vec3 d;
+  };
+  const Case cases[] = {
+      {"rows apart", {0, 0, 0.5f, 1, 1}, {0.1f, 0.4f, -0.2f}},
+      {"every row its own", {0, 0.25f, 0.5f, 0.75f, 1}, {0, -0.7f, 0.3f}},
+      {"one weight: a rigid move", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {1, 2, 3}},
+      {"folded back over itself", {0, 0, 0, 3, 3}, {0, 0, -1.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mesh m = bentStrip();
+    const std::vector<Vec3> rest = m.vertices();
+    std::vector<float> weights;
+    for (float w : c.rowWeight) weights.insert(weights.end(), {w, w});
+    m.setShiftWeights(rest, weights);
+    // Shifted twice, read once between: what is read belongs to the last shape.
+    for (Vec3 d : {c.d * 0.5f, c.d}) {
+      m.shiftAlong(d);
+      m.recalculateNormals();
+      m.recalculateTangents();
+      ASSERT_EQ(m.normals().size(), rest.size());
+    }
+    Mesh full;
+    full.setVertices(m.vertices());
+    full.setTriangles(m.triangles());
+    full.setUv(m.uv());
+    full.recalculateNormals();
+    full.recalculateTangents();
+    for (size_t i = 0; i < rest.size(); ++i) {
+      ASSERT_EQ(m.vertices()[i], c.d * weights[i] + rest[i]) << i;
+      expectNear(m.normals()[i], full.normals()[i], 1e-5f);
+      expectNear(m.tangents()[i].direction, full.tangents()[i].direction, 1e-5f);
+      ASSERT_EQ(m.tangents()[i].handedness, full.tangents()[i].handedness) << i;
+    }
+  }
+}
+
+TEST(Mesh, TheShiftIsDroppedByOtherPositionsAndRefusedWithoutWeights) {
+  Mesh m = bentStrip();
+  EXPECT_THROW(m.shiftAlong({0, 1, 0}), ScriptError);
+  EXPECT_THROW(m.setShiftWeights(m.vertices(), std::vector<float>(3, 1.0f)), ScriptError);
+  EXPECT_FALSE(m.hasShiftWeights());
+  std::vector<float> weights(10, 0);
+  weights[8] = weights[9] = 1;
+  m.setShiftWeights(m.vertices(), weights);
+  m.shiftAlong({0, 1, 0});
+  m.recalculateNormals();
+  const Vec3 tipNormal = m.normals()[8];
+  // The same shift again changes nothing.
+  const uint64_t revision = m.revision();
+  m.shiftAlong({0, 1, 0});
+  EXPECT_EQ(m.revision(), revision);
+
+  // Flattened by other positions: the weights go, and the normals are made
+  // in full from the flat shape.
+  std::vector<Vec3> flat = m.vertices();
+  for (Vec3& v : flat) v.y = 0;
+  m.setVertices(flat);
+  EXPECT_FALSE(m.hasShiftWeights());
+  m.recalculateNormals();
+  for (Vec3 n : m.normals()) expectNear(n, {0, 1, 0}, 1e-6f);
+  EXPECT_GT(std::fabs(tipNormal.z), 0.1f);
+  EXPECT_THROW(m.shiftAlong({0, 1, 0}), ScriptError);
 }
 
 TEST(MeshHolder, SharedSpringFromTheShapeAndAPrivateWorkingCopy) {

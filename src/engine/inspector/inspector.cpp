@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/inspector/part_spin.h"
 #include "engine/inspector/picking.h"
 #include "engine/inspector/power_path.h"
 #include "platform/drive_state.h"
@@ -13,39 +14,7 @@
 namespace cm {
 namespace {
 
-constexpr float kRadPerSecToRpm = 60 / (2 * kPi);
 const char* const kFields[] = {"title", "explanation", "rpm", "torque", "gear", "engaged", "powered"};
-
-Node& rootOf(Node& n) {
-  Node* r = &n;
-  while (r->parent()) r = r->parent();
-  return *r;
-}
-
-Vec3 angularVelocityOf(const Node& n) {
-  const Rigidbody* rb = n.object().findComponent<Rigidbody>();
-  return rb ? rb->angularVelocity() : Vec3{};
-}
-
-// The rate of whatever turns the part: the nearest spinner with a rate, or
-// the nearest rigid body, on the part or above it within its car; relative to
-// the car's own body, so a car turning a corner does not add to the reading.
-bool knownRpm(Node& part, float& rpm) {
-  Node& root = rootOf(part);
-  for (Node* n = &part; n && n != &root; n = n->parent()) {
-    for (const auto& c : n->object().components())
-      if (const auto* spinner = dynamic_cast<const SpinSource*>(c.get());
-          spinner && c->alive() && spinner->spinRpm() != 0) {
-        rpm = std::fabs(spinner->spinRpm());
-        return true;
-      }
-    if (n->object().findComponent<Rigidbody>()) {
-      rpm = (angularVelocityOf(*n) - angularVelocityOf(root)).length() * kRadPerSecToRpm;
-      return true;
-    }
-  }
-  return false;
-}
 
 std::string gearText(const std::vector<int>& gears) {
   std::string out;
@@ -83,6 +52,7 @@ bool Inspector::tap(float x, float y, int width, int height) {
 void Inspector::pick(Ref<SceneObject> part) {
   picked_ = part;
   haveLastTurn_ = false;
+  turnMeter_.reset();
   card_ = PartCard{};
   update();
 }
@@ -90,15 +60,9 @@ void Inspector::pick(Ref<SceneObject> part) {
 float Inspector::measuredRpm() {
   if (haveLastTurn_ && engine_.time().frameCount == lastFrame_) return lastMeasured_;
   lastFrame_ = engine_.time().frameCount;
-  Node& n = picked_->node();
-  const Quat turn = rootOf(n).rotation().inverse() * n.rotation();
-  const float dt = engine_.time().deltaTime;
-  float rpm = 0;
-  // One frame's turn, the shorter way round; read against the frame's game time.
-  if (haveLastTurn_ && dt > 0) rpm = angleBetween(lastTurn_, turn) / 360 / dt * 60;
-  lastTurn_ = turn;
   haveLastTurn_ = true;
-  return lastMeasured_ = rpm;
+  // One frame's turn, read against the frame's game time.
+  return lastMeasured_ = turnMeter_.read(picked_->node(), engine_.time().deltaTime);
 }
 
 void Inspector::update() {
@@ -110,7 +74,7 @@ void Inspector::update() {
   c.explanation = info->explanation;
   c.gear = gearText(info->gears);
   const float measured = measuredRpm();
-  if (!knownRpm(picked_->node(), c.rpm)) c.rpm = measured;
+  c.rpm = knownRpm(picked_->node()).value_or(measured);
   if (const std::optional<DriveState> drive = driveStateOf(*picked_)) {
     c.powered = carriesTorque(*info, *drive);
     c.engaged = info->gears.empty() ? drive->clutchClosed : belongsToGear(*info, drive->gear);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/inspector/part_spin.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 
@@ -55,9 +56,9 @@ class Inspector {
   Engine& engine_;
   Ref<SceneObject> picked_;
   PartCard card_;
-  // The part's turn relative to its car at the last update, for parts that
-  // nothing spins at a known rate (rotors turned frame by frame).
-  Quat lastTurn_;
+  // The part's turn relative to its car, for parts that nothing spins at a
+  // known rate (rotors turned frame by frame).
+  TurnMeter turnMeter_;
   bool haveLastTurn_ = false;
   long lastFrame_ = -1;
   float lastMeasured_ = 0;

@@ -6,7 +6,6 @@
 
 #include "platform/camera.h"
 #include "platform/mesh.h"
-#include "platform/part_info.h"
 #include "platform/scene_object.h"
 
 namespace cm {
@@ -89,13 +88,6 @@ bool isTransparent(const Shape& s) {
 
 }  // namespace
 
-SceneObject* owningPart(const SceneObject& object) {
-  for (const Node* n = &object.node(); n; n = n->parent())
-    if (const PartInfo* info = n->object().findComponent<PartInfo>(); info && info->enabled())
-      return &n->object();
-  return nullptr;
-}
-
 const Camera* activeCamera(const Scene& scene) {
   const Camera* cam = nullptr;
   for (const auto& o : scene.objects())
@@ -110,17 +102,16 @@ View viewOf(const Scene& scene) {
   if (const Camera* cam = activeCamera(scene)) {
     v.position = cam->node().position();
     v.rotation = cam->node().rotation();
-    v.fieldOfView = cam->fieldOfView;
-    v.uprightLift = cam->uprightLift;
+    v.camera = cam;
   }
   return v;
 }
 
 Ray screenRay(const View& view, float x, float y, int width, int height) {
   const float w = static_cast<float>(std::max(1, width)), h = static_cast<float>(std::max(1, height));
-  const float halfHeight = std::tan(framedFieldOfView(view.fieldOfView, w / h) * kDeg2Rad * 0.5f);
-  const float ndcX = 2 * x / w - 1, ndcY = 1 - 2 * y / h - framedLift(view.uprightLift, w / h);
-  const Vec3 local{ndcX * halfHeight * (w / h), ndcY * halfHeight, 1};
+  const Lens lens = lensOf(view.camera, w / h);
+  const float ndcX = 2 * x / w - 1, ndcY = 1 - 2 * y / h;
+  const Vec3 local{lens.centreX + ndcX * lens.halfHeight * (w / h), lens.centreY + ndcY * lens.halfHeight, 1};
   return Ray{view.position, (view.rotation * local).normalized()};
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "platform/camera.h"
 #include "platform/math.h"
+#include "platform/part_bounds.h"
 #include "platform/ref.h"
 #include "platform/shape.h"
 
@@ -24,8 +25,7 @@ struct Ray {
 struct View {
   Vec3 position{0, 3, -8};
   Quat rotation = Quat::lookRotation(Vec3{0, -3, 8});
-  float fieldOfView = 60;  // vertical, degrees
-  float uprightLift = 0;   // Camera::uprightLift
+  const Camera* camera = nullptr;  // its lens (lensOf); a 60 degree one without
 };
 const Camera* activeCamera(const Scene& scene);
 View viewOf(const Scene& scene);
@@ -37,10 +37,6 @@ Ray screenRay(const View& view, float x, float y, int width, int height);
 // Distance along the ray to where it enters the shape's bounds; none when it
 // misses. A ray starting inside reports 0.
 std::optional<float> hitDistance(const Ray& ray, const Shape& shape);
-
-// The part a shape's object belongs to: the object itself or its nearest
-// ancestor with an enabled PartInfo; null for shapes of no part.
-SceneObject* owningPart(const SceneObject& object);
 
 // The part (the nearest object at or above a shape that carries a PartInfo)
 // under the ray. Opaque shapes of no part hide what lies behind them;

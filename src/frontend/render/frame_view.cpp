@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/inspector/picking.h"
 #include "platform/camera.h"
 
 namespace cm::frontend {
@@ -33,21 +34,22 @@ Lighting lightingFor(Color bg, float farClip) {
 }  // namespace
 
 FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(const SceneObject&)>& tintFor) {
-  Camera* cam = nullptr;
-  for (const auto& o : engine.scene().objects())
-    if (o->alive() && o->activeInHierarchy())
-      if (Camera* c = o->findComponent<Camera>(); c && c->enabled() && (!cam || c->depth > cam->depth))
-        cam = c;
+  const Camera* cam = activeCamera(engine.scene());
   FrameView f;
   f.cameraPosition = cam ? cam->node().position() : Vec3{0, 3, -8};
   f.cameraRotation = cam ? cam->node().rotation() : Quat::lookRotation(Vec3{0, -3, 8});
   f.nearClip = cam ? cam->nearClip : 0.05f;
   f.farClip = cam ? cam->farClip : 500.0f;
-  Mat4 projection =
-      perspective(framedFieldOfView(cam ? cam->fieldOfView : 60.0f, aspect), aspect, f.nearClip, f.farClip);
-  // The lift moves the picture up: clip y gains lift × clip w (row 1 += lift × row 3).
-  const float lift = framedLift(cam ? cam->uprightLift : 0.0f, aspect);
-  for (int c = 0; c < 4; ++c) projection.m[c * 4 + 1] += lift * projection.m[c * 4 + 3];
+  const Lens lens = lensOf(cam, aspect);
+  Mat4 projection = perspective(2 * std::atan(lens.halfHeight) * kRad2Deg, aspect, f.nearClip, f.farClip);
+  // A lens whose centre looks off the axis shifts the picture: device x
+  // loses centreX / (halfHeight × aspect), y loses centreY / halfHeight
+  // (row 0 and row 1 gain that times row 3, the clip w).
+  const float shiftX = -lens.centreX / (lens.halfHeight * aspect), shiftY = -lens.centreY / lens.halfHeight;
+  for (int c = 0; c < 4; ++c) {
+    projection.m[c * 4 + 0] += shiftX * projection.m[c * 4 + 3];
+    projection.m[c * 4 + 1] += shiftY * projection.m[c * 4 + 3];
+  }
   f.viewProj = projection * viewFrom(f.cameraPosition, f.cameraRotation);
   f.light = lightingFor(cam ? cam->background : Color{0.55f, 0.65f, 0.75f, 1}, f.farClip);
 

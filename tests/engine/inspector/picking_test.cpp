@@ -50,7 +50,7 @@ void expectPicks(Engine& engine, const std::vector<Case>& cases) {
 TEST(Picking, Car1PartsUnderThePointer) {
   test::Car1Drive car;
   car.run(1);
-  expectPicks(car.h.engine, {{"chasecamera", "crank"},
+  expectPicks(car.h.engine, {{"chasecamera", "presureplate"},
                              {"chasecamera", "transshaft"},
                              {"chasecamera", "steering"},
                              {"drivetraincamera", "upgear2"},
@@ -63,6 +63,9 @@ TEST(Picking, Car1PartsUnderThePointer) {
 TEST(Picking, Car2PartsUnderThePointer) {
   test::Headless h;
   test::Car2 car(h);
+  // Straight behind the car and above it, to see between the wheels.
+  h.engine.find("camera0")->node().setLocalPosition({0, 2.2f, -6.5f});
+  h.engine.find("camera0")->node().setLocalRotation(Quat::euler(15, 0, 0));
   h.seconds(1);
   expectPicks(h.engine, {{"camera0", "propshaft"},
                          {"camera0", "differential"},
@@ -86,13 +89,13 @@ TEST(Picking, ShowcaseSuspensionAndSteeringParts) {
                          {"Camera", "Steering column"}});
 }
 
-// The chase camera sees the propeller shaft through the ghosted body; with the opaque
+// The side camera sees the propeller shaft through the ghosted body; with the opaque
 // body shown the same tap finds nothing, and a tap on the sky closes the card.
 TEST(Picking, TransparentBodyIsLookedThroughAndOpaqueBodyHides) {
   test::Car1Drive car;
   car.run(1);
   Engine& engine = car.h.engine;
-  const Camera& cam = useCamera(engine, "chasecamera");
+  const Camera& cam = useCamera(engine, "drivetraincamera");
   const Vec3 shaft = engine.find("transshaft")->node().position();
   const test::ScreenPoint p = test::project(cam, shaft, kWidth, kHeight);
   const Ray ray = screenRay(viewOf(engine.scene()), p.x, p.y, kWidth, kHeight);
@@ -175,15 +178,35 @@ TEST(Picking, ScreenRaysKeepThePortraitSidesAndFollowTheUprightLift) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " lift " << c.lift << " at " << c.x << ","
                                       << c.y);
+    Camera camera;
+    camera.fieldOfView = 60;
+    camera.uprightLift = c.lift;
     View view;
     view.position = {};
     view.rotation = Quat::identity();
-    view.fieldOfView = 60;
-    view.uprightLift = c.lift;
+    view.camera = &camera;
     const Vec3 d = screenRay(view, c.x, c.y, c.width, c.height).direction;
     EXPECT_NEAR(d.y, 0, 1e-4f) << "level with the camera";
     EXPECT_NEAR(std::atan2(d.x, d.z) / kDeg2Rad, c.degreesRight, 0.01f);
   }
+}
+
+// A framed camera's lens, shifted off its axis, is what a tap goes through:
+// the screen's centre looks where the lens's centre does, and its edge
+// half a height (times the aspect) further.
+TEST(Picking, ScreenRaysGoThroughAFramedLens) {
+  Camera camera;
+  camera.framedLens = Lens{0.25f, 0.3f, -0.1f};
+  View view;
+  view.position = {};
+  view.rotation = Quat::identity();
+  view.camera = &camera;
+  const Vec3 centre = screenRay(view, 400, 300, 800, 600).direction;
+  EXPECT_NEAR(centre.x / centre.z, 0.3f, 1e-5f);
+  EXPECT_NEAR(centre.y / centre.z, -0.1f, 1e-5f);
+  const Vec3 topRight = screenRay(view, 800, 0, 800, 600).direction;
+  EXPECT_NEAR(topRight.x / topRight.z, 0.3f + 0.25f * 800 / 600, 1e-5f);
+  EXPECT_NEAR(topRight.y / topRight.z, -0.1f + 0.25f, 1e-5f);
 }
 
 // Rays against each kind of bounds, in a scaled and turned frame.
