@@ -18,11 +18,10 @@ constexpr float kFinger = 44;  // px: the smallest a button a finger must hit ma
 // corner); w < 0 when the step frames none or none is in front of the camera.
 UiRect framedBox(Engine& engine, const TourStep& step, float width, float height) {
   const View view = viewOf(engine.scene());
-  // As the renderer and picking frame it: the field of view widened on a
-  // narrow screen, the picture lifted on one held upright.
+  // Through the lens the renderer and picking use: the field of view widened
+  // on a narrow screen, the picture lifted or framed as the camera asks.
   const float aspect = width / height;
-  const float halfHeight = std::tan(framedFieldOfView(view.fieldOfView, aspect) * kDeg2Rad / 2);
-  const float lift = framedLift(view.uprightLift, aspect);
+  const Lens lens = lensOf(view.camera, aspect);
   float x0 = width, y0 = height, x1 = 0, y1 = 0;
   bool any = false;
   for (const std::string& name : step.frame) {
@@ -30,8 +29,8 @@ UiRect framedBox(Engine& engine, const TourStep& step, float width, float height
     if (!part) continue;
     const Vec3 p = view.rotation.inverse() * (part->node().position() - view.position);
     if (p.z <= 0) continue;
-    const float x = (p.x / (p.z * halfHeight * aspect) + 1) / 2 * width;
-    const float y = (1 - (p.y / (p.z * halfHeight) + lift)) / 2 * height;
+    const float x = (lens.ndcX(p, aspect) + 1) / 2 * width;
+    const float y = (1 - lens.ndcY(p)) / 2 * height;
     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     any = true;
   }
