@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "frontend/input/input_event.h"
 #include "frontend/input/pinch_zoom.h"
 #include "frontend/input/pointer.h"
 #include "platform/input.h"
@@ -25,7 +26,9 @@ class PointerInput {
  public:
   // Forgets pointers that went up last frame and clears this frame's edges.
   void beginFrame();
-  // Mouse, finger, key and wheel events; `width`, `height` are the window's logical size.
+  // Mouse, finger, key and wheel events.
+  void handle(const InputEvent& e, Input& in);
+  // The same for an SDL event; `width`, `height` are the window's logical size.
   void handle(const SDL_Event& e, int width, int height, Input& in);
   // Writes the pointers the overlay left alone into the scene's Input.
   void publish(Input& in, int height);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "frontend/hosts/window_mode.h"
+#include "frontend/hosts/host.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/advert_overlay.h"
 #include "frontend/overlay/control_pad.h"
