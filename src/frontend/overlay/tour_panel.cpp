@@ -81,6 +81,7 @@ bool TourPanel::button(const char* label, float width, float height, bool enable
 
 void TourPanel::draw(const std::vector<UiRect>& taken) {
   reported_.clear();
+  windows_.clear();
   const ImGuiIO& io = ImGui::GetIO();
   const UiMetrics m = UiMetrics::of(io.DisplaySize.x, io.DisplaySize.y);
   if (session_.playing()) {
@@ -109,8 +110,9 @@ void TourPanel::drawLearn(const std::vector<UiRect>& taken, const UiMetrics& m) 
                    ImGuiWindowFlags_NoBackground);
   ImGui::SetWindowFontScale(m.textScale);
   if (button("Learn", m.cell * 1.6f, m.cell)) listOpen_ = !listOpen_;
+  // The window is the button's own size: the button alone is reported.
   const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
-  reported_.push_back({"Learn", "window", UiRect{p.x, p.y, s.x, s.y}});
+  windows_.push_back(UiRect{p.x, p.y, s.x, s.y});
   ImGui::End();
   ImGui::PopStyleColor(4);
   ImGui::PopStyleVar(3);
@@ -136,6 +138,7 @@ void TourPanel::drawList(const UiMetrics& m) {
   if (button("Close", rowWidth, m.cell)) listOpen_ = false;
   const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
   reported_.push_back({"Tours", "window", UiRect{p.x, p.y, s.x, s.y}});
+  windows_.push_back(reported_.back().rect);
   ImGui::End();
 }
 
@@ -184,12 +187,12 @@ void TourPanel::drawPlaying(const std::vector<UiRect>& taken, const UiMetrics& m
   const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
   lastHeight_ = s.y;
   reported_.push_back({"tour", "window", UiRect{p.x, p.y, s.x, s.y}});
+  windows_.push_back(reported_.back().rect);
   ImGui::End();
 }
 
 bool TourPanel::covers(float x, float y) const {
-  return std::any_of(reported_.begin(), reported_.end(),
-                     [&](const ReportedRect& r) { return r.kind == "window" && r.rect.contains(x, y); });
+  return std::any_of(windows_.begin(), windows_.end(), [&](const UiRect& r) { return r.contains(x, y); });
 }
 
 Color TourPanel::tintFor(const SceneObject& object) const {

@@ -48,6 +48,7 @@ class TourPanel {
   std::string error_;       // why the last chosen tour could not start
   float lastHeight_ = 0;    // the running tour's panel as last drawn
   std::vector<ReportedRect> reported_;
+  std::vector<UiRect> windows_;  // as last drawn, for covers()
 };
 
 // Where the tour's panel of height `h` goes: the top or the bottom of the
