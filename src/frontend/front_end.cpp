@@ -64,6 +64,7 @@ FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     const Color lit = tours_.tintFor(o);
     return lit.a > 0 ? lit : cards_.tintFor(o);
   });
+  renderer_->setFlow([this](const SceneObject& o) { return cards_.flowFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = window_.geometry();
 }
@@ -131,7 +132,7 @@ bool FrontEnd::frame(float realSeconds) {
   tours_.afterFrame(realSeconds);
   if (script_.due(engine_.time().frameCount)) {
     if (script_.pick) cards_.tapAt(script_.pick->x, script_.pick->y);
-    script_.pressButtons(engine_);
+    if (!script_.pressButtons(engine_)) scriptFailed_ = true;
   }
   // The new size counts from the next frame: this one is drawn as it was laid out.
   if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());
@@ -140,8 +141,9 @@ bool FrontEnd::frame(float realSeconds) {
     ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
     overlay_->draw(engine_, geometry_);
     cards_.draw(geometry_.width, geometry_.height,
-                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
-    tours_.draw(overlay_->takenRects());
+                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
+                overlay_->occupied());
+    tours_.draw(overlay_->occupied());
     ImGui::Render();
   }
   ScopedTimer timer(stats_, FrameStats::Pass::Scene);
