@@ -5,7 +5,7 @@
 #include <cfloat>
 
 #include "engine/key_axes.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "frontend/overlay/ui_fonts.h"
 #include "frontend/render/gl.h"
 
