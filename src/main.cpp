@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/files/settings_file.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 
 #ifdef CARMECH_HAVE_DESKTOP
 #include "frontend/hosts/host.h"
