@@ -1,5 +1,5 @@
-// Two fingers on the 3D view pinch: the spread they gain or lose reaches the
-// scene as the scroll wheel, past a dead band, and while they pinch their
+// Two fingers on the 3D view pinch: the ratio of their spread to the last
+// frame's reaches the scene as its pinch scale, and while they pinch their
 // movement does not also reach it as a drag. SDL's finger events are built by
 // hand; no window opens.
 #include "frontend/input/pointer_input.h"
@@ -32,55 +32,45 @@ struct Frames {
   }
 };
 
-TEST(PinchZoom, SpreadPastTheDeadBandScrollsEachFrameItGoesOn) {
-  // Two fingers on a line; the spread each frame and the scroll it gives.
+TEST(PinchZoom, TheScaleIsTheSpreadOverTheLastFramesSpread) {
+  // Two fingers on a line; the spread each frame and the scale it gives.
   struct Step {
-    float spread, scroll;
+    float spread, scale;
     const char* why;
   };
-  const float band = PinchZoom::kDeadBand;
   const std::vector<Step> steps = {
-      {100, 0, "the pinch begins"},
-      {100 + band, 0, "within the band: a trembling hand"},
-      {100 + band + 1, 1, "spreading"},
-      {100 + band + 2, 1, "going on spreading zooms at once"},
-      {100 + band + 2, 0, "held"},
-      {100 - band + 3, 0, "turning back within twice the band"},
-      {100 - band + 1, -1, "closing"},
-      {100 - band, -1, "going on closing"},
-      {100 + band - 1, 0, "turning back within twice the band again"},
-      {100 + band + 1, 1, "spreading again"},
+      {100, 1, "the pinch begins"}, {150, 1.5f, "spreading"}, {150, 1, "held"},
+      {75, 0.5f, "closing"},        {0, 1, "on one spot"},    {50, 1, "from one spot"},
+      {100, 2, "spreading again"},
   };
   PinchZoom pinch;
   for (const Step& s : steps)
-    EXPECT_EQ(pinch.update({{1, 0, 0}, {2, s.spread, 0}}), s.scroll) << s.why << " at " << s.spread;
+    EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {2, s.spread, 0}}), s.scale) << s.why << " at " << s.spread;
 
-  EXPECT_EQ(pinch.update({{1, 0, 0}}), 0) << "one finger";
+  EXPECT_EQ(pinch.update({{1, 0, 0}}), 1) << "one finger";
   EXPECT_FALSE(pinch.pinching());
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 0) << "a new pair measures from its own spread";
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 305, 0}}), 0);
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 1) << "a new pair measures from its own spread";
+  EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {3, 330, 0}}), 1.1f);
 }
 
-TEST(PointerInput, TwoFingersSpreadingScrollForwardWithoutDragging) {
+TEST(PointerInput, TwoFingersSpreadingZoomWithoutDragging) {
   Frames f;
-  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 200), finger(SDL_FINGERDOWN, 2, 400, 200)}).mouseScroll,
-            0);
+  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 200), finger(SDL_FINGERDOWN, 2, 400, 200)}).pinchScale, 1);
   const Input& in = f.frame({finger(SDL_FINGERMOTION, 1, 280, 200), finger(SDL_FINGERMOTION, 2, 420, 200)});
-  EXPECT_EQ(in.mouseScroll, 1);
+  EXPECT_FLOAT_EQ(in.pinchScale, 1.4f);
+  EXPECT_EQ(in.mouseScroll, 0);
   ASSERT_EQ(in.touchCount(), 2);
   for (const Touch& t : in.touches) {
     EXPECT_EQ(t.deltaPosition.x, 0) << "a pinch turns no orbit camera";
     EXPECT_EQ(t.phase, Touch::Phase::Stationary);
     EXPECT_EQ(t.position.y, kHeight - 200.0f) << "the fingers are where they are";
   }
-  // 140 px apart now: closing scrolls back once the spread is below 140 - 2 * band.
-  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 410, 200)}).mouseScroll, 0) << "10 px back";
-  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 390, 200)}).mouseScroll, -1) << "30 px back";
+  EXPECT_FLOAT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 350, 200)}).pinchScale, 0.5f) << "140 px apart to 70";
 
   // The second finger lifts: the first drags on its own again.
-  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 390, 200)}).touchCount(), 2);
+  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 350, 200)}).touchCount(), 2);
   const Input& alone = f.frame({finger(SDL_FINGERMOTION, 1, 330, 200)});
-  EXPECT_EQ(alone.mouseScroll, 0);
+  EXPECT_EQ(alone.pinchScale, 1);
   ASSERT_EQ(alone.touchCount(), 1);
   EXPECT_EQ(alone.touches[0].deltaPosition.x, 50);
   EXPECT_EQ(alone.touches[0].phase, Touch::Phase::Moved);
@@ -91,7 +81,7 @@ TEST(PointerInput, AFingerOnAControlPinchesNothing) {
   f.frame({finger(SDL_FINGERDOWN, 1, 300, 200), finger(SDL_FINGERDOWN, 2, 400, 200)});
   f.pointers.pointers().front().claimed = true;  // as a control takes the finger it lands on
   const Input& in = f.frame({finger(SDL_FINGERMOTION, 2, 500, 200)});
-  EXPECT_EQ(in.mouseScroll, 0);
+  EXPECT_EQ(in.pinchScale, 1);
   ASSERT_EQ(in.touchCount(), 1);
   EXPECT_EQ(in.touches[0].deltaPosition.x, 100) << "the other finger drags";
 }
