@@ -129,7 +129,8 @@ void PadGrips::handleKeys(const Input& in, const std::vector<PlacedControl>& pla
     const bool wasDown = grip != grips_.end();
     if (keyDown && !wasDown) grab(c, kKeyHolder);
     if (!keyDown && wasDown) letGo(static_cast<size_t>(grip - grips_.begin()));
-    if (Slider* s = c.slider(); s && keyDown) s->setValue(s->value + (s->maxValue - s->minValue) * realSeconds);
+    if (Slider* s = c.slider(); s && keyDown)
+      s->setValue(s->value + (s->maxValue - s->minValue) * realSeconds);
   }
 }
 

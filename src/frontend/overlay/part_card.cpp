@@ -168,7 +168,10 @@ void PartCardOverlay::draw(int width, int height, float top) {
   // Finger-sized: the card's width and a third as tall again as a text button.
   if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight() * 1.3f)))
     open = false;
+  const ImVec2 closeMin = ImGui::GetItemRectMin(), closeMax = ImGui::GetItemRectMax();
   keepWindowRect(card->title);
+  windows_.push_back(
+      {"Close", "close", UiRect{closeMin.x, closeMin.y, closeMax.x - closeMin.x, closeMax.y - closeMin.y}});
   ImGui::End();
   if (!open) inspector_.close();
 }

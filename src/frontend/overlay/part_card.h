@@ -41,7 +41,8 @@ class PartCardOverlay {
   float inspectorLeft(int width) const;
   // Whether (x, y) lies on one of the inspector's windows as last drawn.
   bool covers(float x, float y) const;
-  // The windows as last drawn ("window", by title) and the power path's "toggle", for the layout report.
+  // The windows as last drawn ("window", by title), the power path's "toggle" and the card's
+  // "close", for the layout report.
   const std::vector<ReportedRect>& reported() const { return windows_; }
   // The renderer's tint for a shape's object: the picked part outlined, the
   // parts on the power path lit while the toggle is on, else none.
@@ -58,7 +59,7 @@ class PartCardOverlay {
   bool pressed(TapGesture::Verdict v, const InputEvent& e, std::vector<InputEvent>& replays);
   std::optional<TapGesture::Tap> pendingTap_;
   std::unordered_set<const SceneObject*> lit_;
-  // The windows as last drawn, the Inspector first, and its toggle.
+  // The windows as last drawn, the Inspector first, its toggle and the card's Close.
   std::vector<ReportedRect> windows_;
   void keepWindowRect(const std::string& label);
 };

@@ -131,7 +131,8 @@ TEST(Picking, ATapLooksThroughTheActiveEnabledCameraOfHighestDepth) {
     int depth;
     bool enabled = true, active = true;
   };
-  const Eye eyes[] = {{"low", 2}, {"high", 5}, {"lowest", 1}, {"disabled", 9, false}, {"inactive", 8, true, false}};
+  const Eye eyes[] = {
+      {"low", 2}, {"high", 5}, {"lowest", 1}, {"disabled", 9, false}, {"inactive", 8, true, false}};
   std::vector<SceneObject*> cameras;
   float x = 0;
   for (const Eye& e : eyes) {
@@ -171,16 +172,16 @@ TEST(Picking, ScreenRaysKeepThePortraitSidesAndFollowTheUprightLift) {
     float degreesRight;  // the ray's angle from straight ahead, towards +x
   };
   const Case cases[] = {
-      {1280, 720, 0.1f, 640, 360, 0},                 // landscape: no lift
-      {400, 800, 0.1f, 200, 400 - 80, 0},             // 9:16 and narrower: all of it
+      {1280, 720, 0.1f, 640, 360, 0},                      // landscape: no lift
+      {400, 800, 0.1f, 200, 400 - 80, 0},                  // 9:16 and narrower: all of it
       {600, 800, 0.1f, 300, 400 - 0.1f * 800 * 4 / 7, 0},  // 3:4 lies 4/7 of the way from square to 9:16
       {960, 720, 0, 0, 360, -side43},
       {400, 800, 0, 0, 400, -side43},  // the same sides as 4:3
       {400, 800, 0, 400, 400, side43},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " lift " << c.lift << " at " << c.x << ","
-                                      << c.y);
+    SCOPED_TRACE(::testing::Message()
+                 << c.width << "x" << c.height << " lift " << c.lift << " at " << c.x << "," << c.y);
     Camera camera;
     camera.fieldOfView = 60;
     camera.uprightLift = c.lift;

@@ -47,32 +47,41 @@ TEST(PinchZoom, TheScaleIsTheSpreadOverTheLastFramesSpread) {
   for (const Step& s : steps)
     EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {2, s.spread, 0}}), s.scale) << s.why << " at " << s.spread;
 
+  // Another finger in the second's place, with no one-finger frame between:
+  // a new pair, measured from its own spread, not a jump from 100 to 300.
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 1) << "a new pair";
+  EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {3, 330, 0}}), 1.1f);
+  EXPECT_FLOAT_EQ(pinch.update({{3, 363, 0}, {1, 0, 0}}), 1.1f) << "the same pair, listed the other way";
   EXPECT_EQ(pinch.update({{1, 0, 0}}), 1) << "one finger";
   EXPECT_FALSE(pinch.pinching());
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 1) << "a new pair measures from its own spread";
-  EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {3, 330, 0}}), 1.1f);
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100, 0}}), 1) << "the pair back after a one-finger frame starts afresh";
+  EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {3, 50, 0}}), 0.5f);
 }
 
+// The fingers sit a quarter of the way down (y 100 of 400), where the scene's
+// y, counted from the bottom, reads 300.
 TEST(PointerInput, TwoFingersSpreadingZoomWithoutDragging) {
   Frames f;
-  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 200), finger(SDL_FINGERDOWN, 2, 400, 200)}).pinchScale, 1);
-  const Input& in = f.frame({finger(SDL_FINGERMOTION, 1, 280, 200), finger(SDL_FINGERMOTION, 2, 420, 200)});
+  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 100), finger(SDL_FINGERDOWN, 2, 400, 100)}).pinchScale, 1);
+  const Input& in = f.frame({finger(SDL_FINGERMOTION, 1, 280, 100), finger(SDL_FINGERMOTION, 2, 420, 100)});
   EXPECT_FLOAT_EQ(in.pinchScale, 1.4f);
   EXPECT_EQ(in.mouseScroll, 0);
   ASSERT_EQ(in.touchCount(), 2);
   for (const Touch& t : in.touches) {
     EXPECT_EQ(t.deltaPosition.x, 0) << "a pinch turns no orbit camera";
     EXPECT_EQ(t.phase, Touch::Phase::Stationary);
-    EXPECT_EQ(t.position.y, kHeight - 200.0f) << "the fingers are where they are";
+    EXPECT_EQ(t.position.y, 300) << "the fingers are where they are, y from the bottom";
   }
-  EXPECT_FLOAT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 350, 200)}).pinchScale, 0.5f) << "140 px apart to 70";
+  EXPECT_FLOAT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 350, 100)}).pinchScale, 0.5f) << "140 px apart to 70";
 
-  // The second finger lifts: the first drags on its own again.
-  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 350, 200)}).touchCount(), 2);
-  const Input& alone = f.frame({finger(SDL_FINGERMOTION, 1, 330, 200)});
+  // The second finger lifts: the first drags on its own again, 50 px right and 30 down.
+  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 350, 100)}).touchCount(), 2);
+  const Input& alone = f.frame({finger(SDL_FINGERMOTION, 1, 330, 130)});
   EXPECT_EQ(alone.pinchScale, 1);
   ASSERT_EQ(alone.touchCount(), 1);
   EXPECT_EQ(alone.touches[0].deltaPosition.x, 50);
+  EXPECT_EQ(alone.touches[0].deltaPosition.y, -30) << "down the screen is down the scene's y";
+  EXPECT_EQ(alone.touches[0].position.y, 270);
   EXPECT_EQ(alone.touches[0].phase, Touch::Phase::Moved);
 }
 

@@ -99,11 +99,21 @@ struct Pad : ::testing::Test {
 SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
   return test::fingerEvent(type, id, x, y, kWidth, kHeight);
 }
-SDL_Event down(SDL_FingerID id, float x, float y) { return finger(SDL_FINGERDOWN, id, x, y); }
-SDL_Event move(SDL_FingerID id, float x, float y) { return finger(SDL_FINGERMOTION, id, x, y); }
-SDL_Event up(SDL_FingerID id, float x, float y) { return finger(SDL_FINGERUP, id, x, y); }
-SDL_Event key(Uint32 type, SDL_Keycode k, bool repeat = false) { return test::keyEvent(type, k, repeat); }
-SDL_Event mouse(Uint32 type, int x, int y) { return test::mouseButtonEvent(type, x, y); }
+SDL_Event down(SDL_FingerID id, float x, float y) {
+  return finger(SDL_FINGERDOWN, id, x, y);
+}
+SDL_Event move(SDL_FingerID id, float x, float y) {
+  return finger(SDL_FINGERMOTION, id, x, y);
+}
+SDL_Event up(SDL_FingerID id, float x, float y) {
+  return finger(SDL_FINGERUP, id, x, y);
+}
+SDL_Event key(Uint32 type, SDL_Keycode k, bool repeat = false) {
+  return test::keyEvent(type, k, repeat);
+}
+SDL_Event mouse(Uint32 type, int x, int y) {
+  return test::mouseButtonEvent(type, x, y);
+}
 
 // Two fingers on one control and its key: it is pressed once, by the first,
 // and released once, when the last of them lets go.
@@ -130,8 +140,8 @@ TEST_F(Pad, AHoldControlIsHeldWhileAnyFingerOrKeyHoldsIt) {
 TEST_F(Pad, AFingerSlidingOffLetsGoButAPedalStaysFlooredPastItsTop) {
   struct Case {
     const char* control;
-    float x, y;        // where the finger lands
-    float toX, toY;    // where it slides
+    float x, y;      // where the finger lands
+    float toX, toY;  // where it slides
     bool stillHeld;
   };
   const Case cases[] = {
