@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/files/json.h"
+#include "engine/inspector/picking.h"
 #include "frontend/overlay/ui_draw.h"
 #include "frontend/overlay/ui_fonts.h"
 
@@ -25,7 +26,8 @@ std::vector<UiRect> rectsOf(const std::vector<PlacedControl>& placed) {
 }  // namespace
 
 std::vector<PlacedControl> UiOverlay::layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const {
-  const Camera* cam = drawnCamera(engine.scene());
+  // The camera's view name on its button is that of the camera drawn and picked through.
+  const Camera* cam = activeCamera(engine.scene());
   return layOutControls(ui.controls, m, cam ? cam->viewName : std::string(), engine.screen().qualityLevel);
 }
 
