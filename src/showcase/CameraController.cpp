@@ -62,7 +62,6 @@ void CameraController::pinch(float scale) {
 }
 
 void CameraController::keepAboveFloor() {
-  if (!(FloorHeight > -std::numeric_limits<float>::infinity())) return;
   Node& camera = cameraChild();
   const float lowest = FloorHeight + kFloorClearance;
   const float distance = -camera.localPosition().z;

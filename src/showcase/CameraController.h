@@ -5,8 +5,6 @@
 // responsive in slow motion or pause.
 #pragma once
 
-#include <limits>
-
 #include "platform/component.h"
 #include "platform/reflect.h"
 #include "showcase/ViewPoints.h"
@@ -20,8 +18,8 @@ class CameraController : public Component {
   Vec3 MousePos;         // screen pixels (z unused) at the previous frame of a drag; zero while idle
   Ref<cm::ViewPoints> ViewPoints;
   // World height of the floor the camera stays above, turning no lower than
-  // it allows; below every height when the scene has no floor.
-  float FloorHeight = -std::numeric_limits<float>::infinity();
+  // it allows; by default far below any scene, for a scene with no floor.
+  float FloorHeight = -1000;
 
   void SetViewPoints(Ref<cm::ViewPoints> vp) { ViewPoints = vp; }
 
