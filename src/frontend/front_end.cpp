@@ -125,7 +125,7 @@ bool FrontEnd::frame(float realSeconds) {
   cards_.update();
   if (script_.due(engine_.time().frameCount)) {
     if (script_.pick) cards_.tapAt(script_.pick->x, script_.pick->y);
-    script_.pressButtons(engine_);
+    if (!script_.pressButtons(engine_)) scriptFailed_ = true;
   }
   // The new size counts from the next frame: this one is drawn as it was laid out.
   if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());

@@ -57,5 +57,8 @@ int runHeadless(const ProgramOptions& options, std::ostream& out, std::ostream& 
 // The content folder: $CARMECH_CONTENT; else share/carmech beside the
 // installed program's bin/; else the source tree's content/.
 std::string contentDirectory();
+// Why `dir` cannot serve as the content folder ("the content folder X does
+// not exist", "... has no scenes/index.json"); empty when it can.
+std::string contentProblem(const std::string& dir);
 
 }  // namespace cm

@@ -138,6 +138,10 @@ int runDesktop(Engine& engine, const WindowOptions& opt, const std::function<boo
       // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
       window->play(script.due(frames, frontEnd.geometry().width, frontEnd.geometry().height));
       running = frontEnd.frame(screenshot ? 1.0f / 60.0f : dt);
+      if (frontEnd.scriptFailed()) {
+        code = 1;
+        break;
+      }
       if (screenshot && frames >= opt.screenshotFrames) {
         const WindowGeometry& g = frontEnd.geometry();
         std::string error;
