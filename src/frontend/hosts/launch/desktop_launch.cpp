@@ -57,4 +57,8 @@ int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
 
 #endif
 
+bool openDesktopWaitsForClose() {
+  return true;
+}
+
 }  // namespace cm::frontend
