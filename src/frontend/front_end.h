@@ -50,10 +50,16 @@ class FrontEnd {
   const WindowGeometry& geometry() const { return geometry_; }
   UiOverlay& overlay() { return *overlay_; }
   PartCardOverlay& cards() { return cards_; }
+  // The last frame's layout report (--ui-layout): the overlay's controls,
+  // instruments and banner, the inspector's windows, the free 3D view
+  // ("view") and the mechanism's box on screen ("drivetrain").
+  std::string layoutJson() const;
 
  private:
   // Whether a press lands on the overlay's controls or an ImGui window.
   bool overControls(const SDL_Event& e) const;
+  // After drawing the overlay: the free 3D view, for the engine's next frame.
+  void publishFreeView();
 
   SDL_Window* window_;
   Engine& engine_;
@@ -71,6 +77,7 @@ class FrontEnd {
   long scriptFrame_ = -1;
   std::optional<Vec3> pick_;
   std::vector<std::string> clicks_;
+  UiRect freeView_;
 };
 
 }  // namespace cm::frontend

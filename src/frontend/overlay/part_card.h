@@ -58,6 +58,8 @@ class PartCardOverlay {
   // The windows as last drawn, the Inspector first, and its toggle.
   std::vector<ReportedRect> windows_;
   void keepWindowRect(const std::string& label);
+  // The last ImGui item's rectangle, for the layout report.
+  void keepItemRect(const std::string& label, const std::string& kind, int on = -1);
 };
 
 }  // namespace cm::frontend

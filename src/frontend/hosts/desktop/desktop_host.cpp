@@ -119,7 +119,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
         }
         std::string error;
         if (!opt.uiLayoutPath.empty() &&
-            !files::writeAtomic(opt.uiLayoutPath, frontEnd.overlay().layoutJson(frontEnd.cards().reported()),
+            !files::writeAtomic(opt.uiLayoutPath, frontEnd.layoutJson(),
                                 error)) {
           std::fprintf(stderr, "carmech: %s\n", error.c_str());
           code = 1;
