@@ -1,5 +1,5 @@
 // The inspector's per-tap and per-frame work on car 2 (about 130 objects):
-// one pick at the screen centre, the power path over the whole scene, and the
+// one pick, the power path over the whole scene, and the
 // open card's refresh.
 #include <benchmark/benchmark.h>
 
@@ -10,14 +10,21 @@
 namespace cm {
 namespace {
 
-void BM_PickAtScreenCentre(benchmark::State& state) {
+// A tap's reach in pixels: 0 the exact ray, 44 a fingertip at density 1
+// (rings of rays until one finds a part), 88 at density 2. At the centre the
+// first ray finds a part; in the corner no ray does, the worst case.
+void pickAt(benchmark::State& state, float x, float y) {
   test::Headless h;
   test::Car2 car(h);
   h.seconds(0.5f);
   Inspector inspector(h.engine);
-  for (auto _ : state) benchmark::DoNotOptimize(inspector.tap(640, 360, 1280, 720));
+  const float radius = static_cast<float>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(inspector.tap(x, y, 1280, 720, radius));
 }
-BENCHMARK(BM_PickAtScreenCentre)->Unit(benchmark::kMicrosecond);
+void BM_PickAtScreenCentre(benchmark::State& state) { pickAt(state, 640, 360); }
+void BM_PickInTheEmptyCorner(benchmark::State& state) { pickAt(state, 60, 60); }
+BENCHMARK(BM_PickAtScreenCentre)->Arg(0)->Arg(44)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickInTheEmptyCorner)->Arg(0)->Arg(44)->Arg(88)->Unit(benchmark::kMicrosecond);
 
 void BM_PowerPathAndCard(benchmark::State& state) {
   test::Headless h;

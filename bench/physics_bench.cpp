@@ -152,6 +152,7 @@ void BM_OurCarOverRaycastVehicle(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double oursNs = 0, theirsNs = 0;
   long steps = 0;
+  const long sweepsBefore = ours.world->wheelSweeps();
   for (auto _ : state) {
     auto t0 = Clock::now();
     for (int i = 0; i < 50; ++i) ours.step();
@@ -162,6 +163,8 @@ void BM_OurCarOverRaycastVehicle(benchmark::State& state) {
     theirsNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     steps += 50;
   }
+  state.counters["sweeps_per_wheel_step"] =
+      static_cast<double>(ours.world->wheelSweeps() - sweepsBefore) / static_cast<double>(steps);
   state.counters["ours_us"] = oursNs / steps / 1000;
   state.counters["bullet_us"] = theirsNs / steps / 1000;
   state.counters["ratio"] = oursNs / theirsNs;

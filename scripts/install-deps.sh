@@ -9,10 +9,10 @@
 # only when a step fails.
 set -euo pipefail
 
-set_name="main job"
+set_name="main job"; needs="the main job needs"
 case "${1:-}" in
   "") ;;
-  --tests) set_name="tests" ;;
+  --tests) set_name="tests"; needs="the tests need" ;;
   *) echo "install-deps: unknown option $1 (use --tests or nothing)" >&2; exit 2 ;;
 esac
 
@@ -36,8 +36,10 @@ if [ "$set_name" = tests ]; then
   # compiles, brotli precompresses the site) and its tests in headless
   # Chromium, driven from Node.
   packages+=(emscripten dpkg-dev brotli chromium nodejs python3-fonttools)
-  # npm comes with some nodejs builds and conflicts with them.
+  # npm comes with some nodejs builds and conflicts with them; it reaches the
+  # registry over TLS, which needs the certificate authorities' list.
   command -v npm >/dev/null || packages+=(npm)
+  packages+=(ca-certificates)
 fi
 
 say() { echo "install-deps: $*"; }
@@ -47,7 +49,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  say "all ${#packages[@]} packages the $set_name needs are installed"
+  say "all ${#packages[@]} packages $needs are installed"
   exit 0
 fi
 
@@ -69,6 +71,6 @@ step() {
 }
 
 step "updating the package index (apt-get update)" $sudo apt-get update
-step "installing ${#missing[@]} packages the $set_name needs (apt-get install): ${missing[*]}" \
+step "installing ${#missing[@]} packages $needs (apt-get install): ${missing[*]}" \
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 say "done"

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/files/settings_file.h"
 #include "engine/program.h"
 
 #ifdef CARMECH_HAVE_DESKTOP
@@ -25,7 +26,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.headless) return cm::runHeadless(options, std::cout, std::cerr);
+  // Refused before the window opens, with nothing on disk changed.
+  const std::vector<std::string> problems = cm::outputPlan(options).problems();
+  if (!problems.empty()) {
+    for (const std::string& p : problems) std::cerr << "carmech: " << p << '\n';
+    std::cerr << "carmech: nothing was run\n";
+    return 1;
+  }
 #ifdef CARMECH_HAVE_DESKTOP
+  // The window keeps the player's settings in their config folder.
+  if (options.settingsPath.empty()) options.settingsPath = cm::FileSettings::defaultPath();
   // The front end takes the engine: in the browser it outlives main().
   auto engine = std::make_unique<cm::Engine>();
   engine->log().setSink([](const cm::LogEntry& e) { std::cout << e.message << '\n'; });

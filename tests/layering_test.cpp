@@ -45,5 +45,32 @@ TEST(Layering, EachLayerIncludesOnlyWhatItMayDependOn) {
   EXPECT_GT(checked, 50);
 }
 
+// Only the front end's input/ and hosts/ see SDL, and only hosts/ knows it
+// runs in a browser; nothing feeds events back into SDL's queue, so the one
+// input chain sees each event once, in order.
+TEST(Layering, PlatformCodeStaysInTheFrontEndsHostsAndInput) {
+  const std::regex sdlHeader(R"(^\s*#\s*include\s+[<"](SDL[^>"]*|imgui/backends/imgui_impl_sdl\.h)[>"])");
+  int checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kSource)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string rel = fs::relative(entry.path(), kSource).generic_string();
+    const bool host = rel.starts_with("frontend/hosts/");
+    const bool sdlAllowed = host || rel.starts_with("frontend/input/");
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (!sdlAllowed) {
+        EXPECT_FALSE(std::regex_search(line, sdlHeader)) << rel << ":" << n << ": " << line;
+      }
+      if (!host) {
+        EXPECT_EQ(line.find("__EMSCRIPTEN__"), std::string::npos) << rel << ":" << n << ": " << line;
+      }
+      EXPECT_EQ(line.find("SDL_PushEvent"), std::string::npos) << rel << ":" << n << ": " << line;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
 }  // namespace
 }  // namespace cm

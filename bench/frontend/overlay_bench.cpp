@@ -24,6 +24,7 @@
 
 #include "engine/files/scene_file.h"
 #include "engine/program.h"
+#include "frontend/hosts/sdl_window.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/part_card.h"
 #include "frontend/overlay/ui_fonts.h"
@@ -97,36 +98,30 @@ void BM_CockpitOverlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CockpitOverlayFrame)->Args({1280, 720})->Args({844, 390})->Unit(benchmark::kMicrosecond);
 
-// A hidden window with a GL 3.3 core context, as the program opens.
+// A hidden window with the GL context the program opens.
 class GlWindow {
  public:
   GlWindow(int width, int height) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow("overlay bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
+    std::string error;
+    window_ = SdlWindow::open(
+        {"overlay bench", width, height, SDL_WINDOW_HIDDEN, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED},
+        error);
   }
   ~GlWindow() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
+    window_.reset();
     SDL_Quit();
   }
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;
 
-  bool ok() const { return context_ != nullptr; }
-  void swap() const { SDL_GL_SwapWindow(window_); }
+  bool ok() const { return window_ != nullptr; }
+  void swap() const { window_->swap(); }
 
  private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<SdlWindow> window_;
 };
 
 double processSeconds() {

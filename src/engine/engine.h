@@ -35,7 +35,7 @@ class MemorySettings : public StoredSettings {
   bool hasKey(const std::string& key) const override { return values_.count(key) > 0; }
   int getInt(const std::string& key, int fallback) const override;
   void setInt(const std::string& key, int value) override { values_[key] = value; }
-  void save() override {}
+  bool save() override { return true; }
   const std::map<std::string, int>& values() const { return values_; }
 
  private:

@@ -36,10 +36,12 @@ std::string usageText() {
          "(repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
-         "  --window WxH              window: open at W x H logical pixels, as a phone's or tablet's screen\n"
+         "  --window WxH              window: open at W x H logical pixels (at most 4096 a side), as a phone's or\n"
+         "                            tablet's screen\n"
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
-         "  --settings FILE           stored settings file (default: the user's config directory)\n"
+         "  --settings FILE           stored settings file (default: the user's config directory for the\n"
+         "                            window; headless runs keep their settings in memory)\n"
          "  --test-adverts            show placeholder adverts, as to a device registered for test adverts\n"
          "  --version                 print the version\n"
          "  --help                    print this text\n";
@@ -87,9 +89,13 @@ bool parsePoint(const std::string& v, float& x, float& y) {
   return true;
 }
 
-// A window size "WxH": two counts up to a large display's side.
+// A window size "WxH": two counts up to kMaxWindowSide, above the largest
+// tablet's screen in logical pixels; a larger window's buffers alone would
+// take gigabytes.
+constexpr int kMaxWindowSide = 4096;
+
 bool parseSize(const std::string& v, int& w, int& h) {
-  constexpr int kMaxSide = 16384;
+  constexpr int kMaxSide = kMaxWindowSide;
   const size_t x = v.find('x');
   if (x == std::string::npos) return false;
   return parseCount(v.substr(0, x), w) && parseCount(v.substr(x + 1), h) && w <= kMaxSide && h <= kMaxSide;
@@ -106,6 +112,16 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
         return false;
       }
       out = argv[++i];
+      return true;
+    };
+    // A file's path: an empty one would be silently ignored (or, for
+    // --settings, mean the user's own file), so it is refused.
+    auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (out.empty()) {
+        error = a + " needs a file's path, not an empty value";
+        return false;
+      }
       return true;
     };
     // Counts are plain decimal digits within the int range; seconds are a
@@ -130,7 +146,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       return true;
     };
     // Two numbers in one value ("640,360", "390x844"), read by `parse`.
-    auto pair = [&](auto parse, auto& first, auto& second, const char* what) {
+    auto pair = [&](auto parse, auto& first, auto& second, const std::string& what) {
       std::string v;
       if (!value(v)) return false;
       if (!parse(v, first, second)) {
@@ -146,31 +162,31 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--scene") {
-      if (!value(o.scene)) return false;
+      if (!path(o.scene)) return false;
     } else if (a == "--showcase") {
       o.showcase = true;
     } else if (a == "--wav") {
-      if (!value(o.wavPath)) return false;
+      if (!path(o.wavPath)) return false;
     } else if (a == "--scenario") {
-      if (!value(o.scenario)) return false;
+      if (!path(o.scenario)) return false;
     } else if (a == "--tour") {
-      if (!value(o.tour)) return false;
+      if (!path(o.tour)) return false;
     } else if (a == "--telemetry") {
-      if (!value(o.telemetryPath)) return false;
+      if (!path(o.telemetryPath)) return false;
     } else if (a == "--report") {
-      if (!value(o.reportPath)) return false;
+      if (!path(o.reportPath)) return false;
     } else if (a == "--plot") {
-      if (!value(o.plotPath)) return false;
+      if (!path(o.plotPath)) return false;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return false;
+      if (!path(o.screenshot)) return false;
     } else if (a == "--events") {
-      if (!value(o.events)) return false;
+      if (!path(o.events)) return false;
     } else if (a == "--ui-layout") {
-      if (!value(o.uiLayout)) return false;
+      if (!path(o.uiLayout)) return false;
     } else if (a == "--settings") {
-      if (!value(o.settingsPath)) return false;
+      if (!path(o.settingsPath)) return false;
     } else if (a == "--frames") {
       if (!count(o.frames)) return false;
     } else if (a == "--screenshot-frames") {
@@ -179,7 +195,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!pair(parsePoint, o.pickX, o.pickY, "a screen point X,Y in pixels")) return false;
       o.pick = true;
     } else if (a == "--window") {
-      if (!pair(parseSize, o.windowWidth, o.windowHeight, "a size WxH in pixels, each side from 1 to 16384"))
+      if (!pair(parseSize, o.windowWidth, o.windowHeight, "a size WxH in pixels, each side from 1 to " + std::to_string(kMaxWindowSide)))
         return false;
     } else if (a == "--click") {
       std::string v;
@@ -240,10 +256,27 @@ std::string contentDirectory() {
   return CARMECH_CONTENT_DIR;
 }
 
+OutputPlan outputPlan(const ProgramOptions& o) {
+  OutputPlan plan;
+  plan.input("--scene", o.scene);
+  plan.input("--scenario", o.scenario);
+  plan.input("--tour", o.tour);
+  plan.input("--events", o.events);
+  // The user's own settings are kept from every output, even in a run that does not use them.
+  plan.input("the settings file", o.settingsPath.empty() ? FileSettings::defaultPath() : o.settingsPath);
+  plan.output("--telemetry", o.telemetryPath);
+  plan.output("--report", o.reportPath);
+  plan.output("--plot", o.plotPath);
+  plan.output("--wav", o.wavPath);
+  plan.output("--screenshot", o.screenshot);
+  plan.output("--ui-layout", o.uiLayout);
+  return plan;
+}
+
 void setUpEngine(Engine& engine, const ProgramOptions& o) {
   engine.localAdverts().testDevice = o.testAdverts;
-  engine.setSettings(std::make_unique<FileSettings>(
-      o.settingsPath.empty() ? FileSettings::defaultPath() : o.settingsPath, engine.log()));
+  // Without a settings file the engine's own settings, in memory, stay.
+  if (!o.settingsPath.empty()) engine.setSettings(std::make_unique<FileSettings>(o.settingsPath, engine.log()));
   auto registry = std::make_unique<SceneRegistry>();
   std::string index = contentDirectory() + "/scenes/index.json", error;
   if (files::exists(index) && !registry->addFromIndex(index, error)) engine.log().error(error);

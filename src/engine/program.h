@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/output/output_plan.h"
 
 namespace cm {
 
@@ -36,7 +37,7 @@ struct ProgramOptions {
   int quality = -1;          // desktop: the graphics quality level to start at (0..2); -1 keeps the engine's
   std::string events;        // desktop, with a screenshot: input events to play at given frames (JSON)
   std::string uiLayout;      // desktop, with a screenshot: write the laid-out controls (JSON) here
-  std::string settingsPath;  // defaults to the user's config directory
+  std::string settingsPath;  // empty: settings in memory (main() gives a window the user's file)
   bool testAdverts = false;  // the advert services serve test adverts, as to a registered test device
 };
 
@@ -44,7 +45,12 @@ struct ProgramOptions {
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
 std::string usageText();
 
-// Installs what a program's engine needs: the settings file, the scene
+// The files a run with these options reads and writes (the settings file
+// among the inputs), for the check before its first frame.
+OutputPlan outputPlan(const ProgramOptions& options);
+
+// Installs what a program's engine needs: the settings file (in memory when
+// the options name none), the scene
 // registry (content/scenes/index.json) and the template loader.
 void setUpEngine(Engine& engine, const ProgramOptions& options);
 // Opens the scene file the options name, the showcase scene, or scene 0; false with `error` when it cannot.

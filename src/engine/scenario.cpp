@@ -131,7 +131,10 @@ std::string readTelemetry(Engine& engine, const TelemetryColumn& column) {
 
 std::string csvLine(const std::vector<std::string>& cells) {
   std::string out;
-  for (size_t i = 0; i < cells.size(); ++i) out += (i ? "," : "") + csvCell(cells[i]);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i) out += ',';
+    out += csvCell(cells[i]);
+  }
   return out + '\n';
 }
 

@@ -69,6 +69,16 @@ std::string readKindNames() {
   return namesOf(readKinds());
 }
 
+TelemetrySize telemetrySize(const Scenario& s) {
+  TelemetrySize size;
+  if (s.columns.empty()) return size;
+  // A row at frame 0 and at every multiple of rowEvery up to the last frame.
+  size.rows = static_cast<uint64_t>(s.frames / s.rowEvery) + 1;
+  size.columns = s.columns.size() + 2;
+  size.bytes = size.rows * size.columns * 12;
+  return size;
+}
+
 std::vector<std::string> telemetryHeader(const Scenario& s) {
   std::vector<std::string> h{"frame", "time_s"};
   for (const auto& c : s.columns) h.push_back(c.name);

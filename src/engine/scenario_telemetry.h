@@ -4,6 +4,7 @@
 // row begins with the frame and the game time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ struct ReadKind {
 const std::vector<ReadKind>& readKinds();
 const ReadKind* findReadKind(const std::string& name);
 std::string readKindNames();
+
+// Telemetry is held to the WAV format's limit of 4 GB, so that a scenario of
+// a few kilobytes cannot fill a disk.
+constexpr uint64_t kMaxTelemetryBytes = 4'000'000'000;
+// A drive's telemetry before it runs: its rows, its columns (frame and time
+// included) and about how many bytes they take (a cell of at most 6
+// significant digits and its comma are 12 bytes at most; longer text cells
+// are cut at the limit as they come).
+struct TelemetrySize {
+  uint64_t rows = 0, columns = 0, bytes = 0;
+};
+TelemetrySize telemetrySize(const Scenario& s);
 
 // "frame", "time_s", then the columns' names.
 std::vector<std::string> telemetryHeader(const Scenario& s);

@@ -1,12 +1,12 @@
 #include "frontend/front_end.h"
 
-#include <imgui/backends/imgui_impl_sdl.h>
 #include <imgui/imgui.h>
 
 #include <cfloat>
 #include <cstdio>
 
 #include "engine/files/json.h"
+#include "engine/key_axes.h"
 #include "frontend/overlay/free_view.h"
 #include "frontend/overlay/ui_fonts.h"
 #include "frontend/render/gl.h"
@@ -14,16 +14,6 @@
 
 namespace cm::frontend {
 namespace {
-
-void updateAxes(Input& in) {
-  auto held = [&](const char* a, const char* b) { return in.getKey(a) || in.getKey(b); };
-  in.axes["Vertical"] = (held("w", "up") ? 1.0f : 0.0f) - (held("s", "down") ? 1.0f : 0.0f);
-  in.axes["Horizontal"] = (held("d", "right") ? 1.0f : 0.0f) - (held("a", "left") ? 1.0f : 0.0f);
-  if (in.getKey("space"))
-    in.buttonsHeld.insert("Jump");
-  else
-    in.buttonsHeld.erase("Jump");
-}
 
 // ImGui's own SDL backend polls the global mouse and ignores fingers; it
 // follows our pointer instead, which comes from the event stream in window
@@ -56,19 +46,12 @@ void pressButton(Engine& engine, const std::string& label) {
 
 }  // namespace
 
-bool FrontEnd::overControls(const SDL_Event& e) const {
-  float x = -1, y = -1;
-  if (e.type == SDL_MOUSEBUTTONDOWN) {
-    x = static_cast<float>(e.button.x);
-    y = static_cast<float>(e.button.y);
-  } else if (e.type == SDL_FINGERDOWN) {
-    x = e.tfinger.x * static_cast<float>(geometry_.width);
-    y = e.tfinger.y * static_cast<float>(geometry_.height);
-  }
-  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(x, y);
+bool FrontEnd::overControls(const InputEvent& e) const {
+  const bool press = e.kind == InputEvent::Kind::MouseDown || e.kind == InputEvent::Kind::FingerDown;
+  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(press ? e.x : -1, press ? e.y : -1);
 }
 
-FrontEnd::FrontEnd(SDL_Window* window, Engine& engine)
+FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     : window_(window),
       engine_(engine),
       cards_(engine),
@@ -78,68 +61,80 @@ FrontEnd::FrontEnd(SDL_Window* window, Engine& engine)
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::StyleColorsDark();
   loadUiFonts();
-  ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
+  window_.startUi();
   overlayPass_ = std::make_unique<OverlayPass>();
   renderer_ = std::make_unique<Renderer>();
   // The overlay goes on the window at full resolution, after the scene's passes.
   // Its GL work is finished before the clock stops, so the overlay's share is measured whole.
   renderer_->setOverlay([this] {
     if (measureOverlay_) glFinish();  // the scene's passes end first
-    const Uint64 start = SDL_GetPerformanceCounter();
+    ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
     overlayPass_->render(ImGui::GetDrawData(), ImGui::GetBackgroundDrawList(), overlay_->liveList());
     if (measureOverlay_) glFinish();
-    stats_.addOverlay(SDL_GetPerformanceCounter() - start);
   });
   renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
-  geometry_ = WindowGeometry::of(window_);
+  geometry_ = window_.geometry();
 }
 
 FrontEnd::~FrontEnd() {
   overlay_.reset();
   renderer_.reset();
   overlayPass_.reset();
-  ImGui_ImplSDL2_Shutdown();
+  window_.stopUi();
   ImGui::DestroyContext();
+}
+
+bool FrontEnd::readInput() {
+  ScopedTimer timer(stats_, FrameStats::Pass::Input);
+  bool running = true;
+  Input& in = engine_.input();
+  events_.clear();
+  window_.readEvents(events_);
+  // Presses the tap gesture hands on again join the end of the frame's events.
+  std::vector<InputEvent> replays;
+  for (std::size_t i = 0; i < events_.size(); ++i) {
+    const InputEvent e = events_[i];
+    if (e.kind == InputEvent::Kind::Quit) running = false;
+    if (e.kind == InputEvent::Kind::WindowChanged) geometry_ = window_.geometry();
+    // A press on the 3D view may be a tap that opens a part's card; until it
+    // is known not to be, neither the controls nor the scene see it.
+    const bool held = cards_.holdBack(e, overControls(e), replays);
+    events_.insert(events_.end(), replays.begin(), replays.end());
+    replays.clear();
+    if (!held) pointers_.handle(e, in);
+  }
+  return running;
 }
 
 bool FrontEnd::frame(float realSeconds) {
   stats_.beginFrame();
-  bool running = true;
   Input& in = engine_.input();
-  geometry_ = WindowGeometry::of(window_);
+  geometry_ = window_.geometry();
   pointers_.beginFrame();
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    ImGui_ImplSDL2_ProcessEvent(&e);
-    if (e.type == SDL_QUIT) running = false;
-    // A size change arrives as an event; later pointer events in the queue use the new size.
-    if (e.type == SDL_WINDOWEVENT) geometry_ = WindowGeometry::of(window_);
-    // A press on the 3D view may be a tap that opens a part's card; until it
-    // is known not to be, neither the controls nor the scene see it.
-    if (cards_.holdBack(e, geometry_.width, geometry_.height, overControls(e))) continue;
-    pointers_.handle(e, geometry_.width, geometry_.height, in);
+  const bool running = readInput();
+
+  {
+    ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
+    window_.beginUiFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(geometry_.width), static_cast<float>(geometry_.height));
+    feedImGuiPointer(pointers_, engine_.localAdverts().fullScreen() != nullptr || overlay_->help().visible());
+    ImGui::NewFrame();
+    // One chain takes or passes each pointer, in this order: the adverts, the
+    // overlay's controls (the keys help, the pads), the inspector's windows,
+    // then the 3D view, which gets what is left. Controls act before the
+    // scene's frame, so this frame already sees a press.
+    overlay_->handleInput(engine_, pointers_, geometry_);
+    // After the controls: a key held from the screen moves the axes in this frame too.
+    axesFromKeys(in);
+    cards_.claimPresses(pointers_.pointers());
+    pointers_.publish(in, geometry_.height);
   }
-
-  ImGui_ImplSDL2_NewFrame();
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(static_cast<float>(geometry_.width), static_cast<float>(geometry_.height));
-  feedImGuiPointer(pointers_, engine_.localAdverts().fullScreen() != nullptr || overlay_->help().visible());
-  ImGui::NewFrame();
-
-  // Controls act before the scene's frame, so this frame already sees a press.
-  Uint64 overlayStart = SDL_GetPerformanceCounter();
-  overlay_->handleInput(engine_, pointers_, geometry_);
-  stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
-  // After the controls: a key held from the screen moves the axes in this frame too.
-  updateAxes(in);
-  // ImGui's windows (the inspector) keep the presses that land on them.
-  if (ImGui::GetIO().WantCaptureMouse)
-    for (Pointer& p : pointers_.pointers())
-      if (p.pressed) p.claimed = true;
-  pointers_.publish(in, geometry_.height);
-  engine_.frame(realSeconds);
-  stats_.simulationDone();
+  {
+    ScopedTimer timer(stats_, FrameStats::Pass::Simulation);
+    engine_.frame(realSeconds);
+  }
   audio_.afterFrame(engine_);
   cards_.update();
   if (engine_.time().frameCount == scriptFrame_) {
@@ -149,13 +144,15 @@ bool FrontEnd::frame(float realSeconds) {
   // The new size counts from the next frame: this one is drawn as it was laid out.
   if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());
 
-  overlayStart = SDL_GetPerformanceCounter();
-  overlay_->draw(engine_, geometry_);
-  cards_.draw(geometry_.width, geometry_.height,
-              overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
-  publishFreeView();
-  ImGui::Render();
-  stats_.addOverlay(SDL_GetPerformanceCounter() - overlayStart);
+  {
+    ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
+    overlay_->draw(engine_, geometry_);
+    cards_.draw(geometry_.width, geometry_.height,
+                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
+    publishFreeView();
+    ImGui::Render();
+  }
+  ScopedTimer timer(stats_, FrameStats::Pass::Scene);
   renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);
   return running;
 }

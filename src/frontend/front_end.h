@@ -4,8 +4,6 @@
 // context, calls frame() once per displayed frame and swaps the buffers.
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +12,9 @@
 #include "engine/engine.h"
 #include "frontend/frame_stats.h"
 #include "frontend/hosts/audio_output.h"
+#include "frontend/hosts/host.h"
 #include "frontend/hosts/window_mode.h"
+#include "frontend/input/input_event.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/part_card.h"
 #include "frontend/overlay/ui_overlay.h"
@@ -25,7 +25,7 @@ namespace cm::frontend {
 
 class FrontEnd {
  public:
-  FrontEnd(SDL_Window* window, Engine& engine);
+  FrontEnd(HostWindow& window, Engine& engine);
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
@@ -57,11 +57,13 @@ class FrontEnd {
 
  private:
   // Whether a press lands on the overlay's controls or an ImGui window.
-  bool overControls(const SDL_Event& e) const;
+  bool overControls(const InputEvent& e) const;
+  // This frame's events, through the tap gesture into the pointers; false on a quit.
+  bool readInput();
   // After drawing the overlay: the free 3D view, for the engine's next frame.
   void publishFreeView();
 
-  SDL_Window* window_;
+  HostWindow& window_;
   Engine& engine_;
   std::unique_ptr<OverlayPass> overlayPass_;
   std::unique_ptr<Renderer> renderer_;
@@ -71,6 +73,7 @@ class FrontEnd {
   PointerInput pointers_;
   WindowMode windowMode_;
   WindowGeometry geometry_;
+  std::vector<InputEvent> events_;
   bool keepWindowSize_ = false;
   FrameStats stats_;
   bool measureOverlay_ = false;

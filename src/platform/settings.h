@@ -12,7 +12,8 @@ class StoredSettings {
   virtual int getInt(const std::string& key, int fallback = 0) const = 0;
   virtual void setInt(const std::string& key, int value) = 0;
   // Writes the values out; they are also written when the engine shuts down.
-  virtual void save() = 0;
+  // False when they could not be (the store has logged why).
+  virtual bool save() = 0;
 };
 
 }  // namespace cm

@@ -120,7 +120,9 @@ TEST(MainJob, RefusesBeforeTheFirstFrameNamingTheFileAndThePlace) {
   JobRun r = runMain(scratch, {"--headless", "--scenario", scenario("drive_car1.json"), "--telemetry",
                                "/nonexistent-dir/t.csv"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("/nonexistent-dir/t.csv: cannot write"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--telemetry /nonexistent-dir/t.csv: the folder /nonexistent-dir does not exist"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(r.out.find("drive report"), std::string::npos) << r.out;
 
   // A step that does not fit the scene: named with its line and column, and

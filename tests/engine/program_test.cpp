@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace cm {
@@ -150,6 +151,45 @@ TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
     EXPECT_EQ(WEXITSTATUS(status), c.code) << output;
     EXPECT_NE(output.find(c.says), std::string::npos) << output;
   }
+}
+
+// Settings that cannot be saved at exit (here their folder cannot be made):
+// the run still prints its report, then the failure with its reason, and
+// fails. The engine's last save, as it shuts down, logs to a log that is
+// still there.
+TEST(Program, SettingsThatCannotBeSavedFailTheRunAndSayWhy) {
+  const test::TempDir dir("carmech-unsaved");
+  std::ofstream(dir.file("file")) << "not a folder";
+  const std::string settings = dir.file("file/carmech/settings.json");
+  const std::string scenario = contentDirectory() + "/scenarios/car2_start_idle.json";
+  const char* argv[] = {"carmech", "--headless", "--scenario", scenario.c_str(), "--settings", settings.c_str()};
+  ProgramOptions o;
+  std::string error;
+  ASSERT_TRUE(parseOptions(6, argv, o, error)) << error;
+  std::ostringstream out, err;
+  EXPECT_EQ(runHeadless(o, out, err), 1);
+  EXPECT_NE(out.str().find("drive report"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("carmech: cannot save settings to " + settings + ": " + dir.file("file")),
+            std::string::npos)
+      << err.str();
+}
+
+// A headless run keeps its settings in memory: a scenario that chooses car 2
+// leaves the user's own settings alone, and writes a file given with --settings.
+TEST(Program, HeadlessRunsKeepSettingsInMemoryUnlessGivenAFile) {
+  const test::TempDir dir("carmech-headless-settings");
+  const std::string scenario = contentDirectory() + "/scenarios/car2_start_idle.json";
+  const std::string config = "XDG_CONFIG_HOME=" + dir.file("config");
+  test::ProgramRun r = test::runProgram({"--headless", "--scenario", scenario}, {config});
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_FALSE(fs::exists(dir.file("config"))) << "a headless run wrote the user's settings";
+
+  r = test::runProgram({"--headless", "--scenario", scenario, "--settings", dir.file("s.json")}, {config});
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(dir.file("s.json"));
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\"selectedcar\": 1"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ TEST(ShippedScenarios, MainDrivesStartShiftUpAndStopUnderTheBrake) {
     }
     EXPECT_GT(f.distance, 50.0f);
     EXPECT_GT(f.braking, 5.0f);
+    // The drop onto the wheels after spawning (1.8 m/s) is no speed in neutral.
+    EXPECT_GT(f.settledAt, 0.3f);
+    EXPECT_LT(f.settledAt, 1.0f);
+    ASSERT_NE(d.gear(0), nullptr);
+    EXPECT_LT(d.gear(0)->topSpeed, 0.1f);
     ASSERT_FALSE(f.trace.empty());
     EXPECT_LT(f.trace.back().roadSpeed, 0.1f) << "stopped under the brake";
   }

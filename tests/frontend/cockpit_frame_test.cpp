@@ -105,26 +105,25 @@ float wrapped(float a) {
 }
 
 // Car 2 started with the start key, put in first with E, the accelerator
-// tapped near its top by a finger, and steered left by a second finger.
-std::string drive(bool tapAccelerator, bool steer) {
+// held near its top by a finger, and steered left by a second finger.
+std::string drive(bool holdAccelerator, bool steer) {
   std::string e = R"({"frame": 10, "key": "i"}, {"frame": 20, "keyup": "i"},
                      {"frame": 30, "key": "e"}, {"frame": 31, "keyup": "e"})";
   // Accelerator and Left at the bottom right and left of a 1280x720 window.
-  if (tapAccelerator) e += R"(, {"frame": 40, "finger": 7, "down": [1225, 480]})";
-  if (tapAccelerator && !steer) e += R"(, {"frame": 40, "finger": 7, "up": [1225, 480]})";
+  if (holdAccelerator) e += R"(, {"frame": 40, "finger": 7, "down": [1225, 480]})";
   if (steer) e += R"(, {"frame": 40, "finger": 8, "down": [60, 650]})";
   return e;
 }
 
-// The drive with the accelerator tapped, shared by the tests that read it.
-const Shot& tappedDrive() {
-  static const Shot shot = run("tapped", "level.json", 1, drive(true, false), 180);
+// The drive with the accelerator held, shared by the tests that read it.
+const Shot& heldDrive() {
+  static const Shot shot = run("held", "level.json", 1, drive(true, false), 180);
   return shot;
 }
 
 TEST(CockpitFrame, NeedlesAreDrawnAtTheAnglesTheClusterComputed) {
   const Shot idle = run("idle", "level.json", 1, "", 20);
-  const Shot& driving = tappedDrive();
+  const Shot& driving = heldDrive();
   ASSERT_TRUE(idle.ok() && driving.ok()) << "no screenshot or layout";
   for (const Shot* r : {&idle, &driving})
     for (const char* caption : {"rpm x100", "mph"}) {
@@ -163,18 +162,45 @@ TEST(CockpitFrame, GearLabelReadsTheGearAfterShifting) {
 
 TEST(CockpitFrame, AFingerOnTheAcceleratorDrivesAndASecondSteersAtTheSameTime) {
   const Shot still = run("still", "level.json", 1, drive(false, false), 180);
-  const Shot& tapped = tappedDrive();
+  const Shot& held = heldDrive();
   const Shot both = run("both", "level.json", 1, drive(true, true), 180);
-  ASSERT_TRUE(still.ok() && tapped.ok() && both.ok());
+  ASSERT_TRUE(still.ok() && held.ok() && both.ok());
   EXPECT_LT(still.find("mph", "dial")->reading, 1);
-  EXPECT_GT(tapped.find("mph", "dial")->reading, 5) << "a tap on the accelerator";
+  EXPECT_GT(held.find("mph", "dial")->reading, 5) << "a finger on the accelerator";
   // Both fingers down: the car drives, and the steering pad is drawn held.
   EXPECT_GT(both.find("mph", "dial")->reading, 5) << "accelerator with a second finger steering";
   const Entry* left = both.find("Left", "hold");
   ASSERT_TRUE(left);
   const unsigned char* pad = both.at(static_cast<int>(left->x + 8), static_cast<int>(left->cy()));
-  const unsigned char* idlePad = tapped.at(static_cast<int>(left->x + 8), static_cast<int>(left->cy()));
+  const unsigned char* idlePad = held.at(static_cast<int>(left->x + 8), static_cast<int>(left->cy()));
   EXPECT_GT(pad[2], idlePad[2] + 40) << "Left is not drawn held";
+}
+
+// The accelerator is a pedal: held, it stands where the finger is; lifted or
+// slid off its side, it is back at its rest (car 2's 1 of 1 to 20).
+TEST(CockpitFrame, TheAcceleratorReturnsToRestWhenTheFingerLiftsOrSlidesOff) {
+  const Shot& held = heldDrive();
+  ASSERT_TRUE(held.ok());
+  const Entry* pedal = held.find("Accelerator", "slider");
+  ASSERT_TRUE(pedal);
+  const float travel = (pedal->y + pedal->h - 480) / pedal->h;
+  EXPECT_NEAR(pedal->value, 1 + 19 * travel, 0.1f) << "where the finger holds it";
+  EXPECT_GT(pedal->value, 10);
+  struct Case {
+    const char* name;
+    std::string letGo;
+  };
+  const Case cases[] = {
+      {"lifted", R"(, {"frame": 70, "finger": 7, "up": [1225, 480]})"},
+      {"slid_off", R"(, {"frame": 70, "finger": 7, "move": [)" + std::to_string(pedal->x - 30) + ", 480]}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shot shot = run(c.name, "level.json", 1, drive(true, false) + c.letGo, 110);
+    ASSERT_TRUE(shot.ok());
+    ASSERT_TRUE(shot.find("Accelerator", "slider"));
+    EXPECT_EQ(shot.find("Accelerator", "slider")->value, 1);
+  }
 }
 
 TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {

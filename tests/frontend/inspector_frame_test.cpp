@@ -11,14 +11,34 @@
 #include <string>
 #include <vector>
 
+#include "frontend/layout_report.h"
+
 namespace {
+
+using cm::test::Entry;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
 struct Shot {
   std::vector<unsigned char> px;
   int width = kWidth, height = kHeight;
+  std::vector<Entry> layout;  // --ui-layout
   bool ok() const { return !px.empty(); }
+  const Entry* find(const std::string& label, const std::string& kind) const {
+    for (const Entry& e : layout)
+      if (e.label == label && e.kind == kind) return &e;
+    return nullptr;
+  }
+  // Pixels of white text (every channel above 200) in a rectangle.
+  int whitePixels(float x, float y, float w, float h) const {
+    int n = 0;
+    for (int j = static_cast<int>(y); j < static_cast<int>(y + h) && j < height; ++j)
+      for (int i = static_cast<int>(x); i < static_cast<int>(x + w) && i < width; ++i) {
+        const unsigned char* p = &px[(static_cast<size_t>(j) * width + i) * 4];
+        n += p[0] > 200 && p[1] > 200 && p[2] > 200;
+      }
+    return n;
+  }
   // Mean of one channel (0 red, 1 green, 2 blue) over a square around (x, y).
   float mean(int x, int y, int channel, int r = 6) const {
     float s = 0;
@@ -45,12 +65,13 @@ Shot render(const std::string& extra, int width = kWidth, int height = kHeight,
                                     << size << ", " << size << ", " << size << R"(],
       "color": [)" << color << R"(]}, {"type": "PartInfo", "title": "Widget",
       "explanation": "A grey box that stands for a part of the car."}]}]})";
-  const std::string png = (dir / "shot.png").string();
+  const std::string png = (dir / "shot.png").string(), layout = (dir / "layout.json").string();
   const std::string window = std::to_string(width) + "x" + std::to_string(height);
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x1280x24' " + CARMECH_PROGRAM +
                           " --scene " + (dir / "scene.json").string() + " --window " + window + " " + extra +
-                          " --screenshot " + png + " --screenshot-frames 8 --settings " +
-                          (dir / "settings.json").string() + " > " + (dir / "log.txt").string() + " 2>&1";
+                          " --screenshot " + png + " --screenshot-frames 8 --ui-layout " + layout +
+                          " --settings " + (dir / "settings.json").string() + " > " +
+                          (dir / "log.txt").string() + " 2>&1";
   Shot s;
   s.width = width;
   s.height = height;
@@ -60,6 +81,7 @@ Shot render(const std::string& extra, int width = kWidth, int height = kHeight,
       if (w == width && h == height) s.px.assign(data, data + static_cast<size_t>(w) * h * 4);
       stbi_image_free(data);
     }
+    s.layout = cm::test::readLayout(layout);
   }
   std::filesystem::remove_all(dir);
   return s;
@@ -77,6 +99,31 @@ TEST(InspectorFrame, TappedPartIsTintedAndItsCardOpens) {
   for (int c = 0; c < 3; ++c)
     changed += std::abs(picked.mean(1010, 130, c, 20) - plain.mean(1010, 130, c, 20));
   EXPECT_GT(changed, 0.1f) << "no card drawn";
+}
+
+// What the inspector's windows hold is drawn, not only their frames: the
+// card's explanation, its Close control and the Power path box's label each
+// show their white text. (A clip rectangle turned upside down on its way to
+// GL cuts all of it away and leaves the windows' frames.)
+TEST(InspectorFrame, TheCardsTextCloseAndPowerPathBoxAreDrawn) {
+  const Shot picked = render("--pick 640,360");
+  ASSERT_TRUE(picked.ok()) << "no 1280x720 screenshot";
+  const Entry* card = picked.find("Widget", "window");
+  const Entry* close = picked.find("Close", "close");
+  const Entry* box = picked.find("Power path", "toggle");
+  ASSERT_TRUE(card && close && box)
+      << "the card, its Close or the Power path box is not in the layout report";
+  struct Region {
+    const char* what;
+    float x, y, w, h;
+  };
+  // The card's body: below its 28-pixel title bar, above its Close.
+  const Region regions[] = {
+      {"the card's explanation", card->x, card->y + 28, card->w, close->y - card->y - 28},
+      {"Close", close->x, close->y, close->w, close->h},
+      {"Power path", box->x, box->y, box->w, box->h}};
+  for (const Region& r : regions)
+    EXPECT_GT(picked.whitePixels(r.x, r.y, r.w, r.h), 40) << r.what << " has no text drawn";
 }
 
 // On a screen held upright a camera's uprightLift moves its picture up: a

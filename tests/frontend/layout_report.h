@@ -11,6 +11,7 @@ namespace cm::test {
 struct Entry {
   std::string label, kind;
   float x = 0, y = 0, w = 0, h = 0, angle = 0, zeroAngle = 0, reading = 0;
+  float value = 0;  // a slider's
   int on = -1;  // a toggle's state
   std::string line;  // the entry as written, for the fields of fewer kinds
   float cx() const { return x + w / 2; }
@@ -44,7 +45,7 @@ inline std::vector<Entry> readLayout(const std::string& path) {
       if (at != std::string::npos) v = std::stof(line.substr(at + std::string(key).size() + 4));
     };
     num("x", e.x), num("y", e.y), num("w", e.w), num("h", e.h);
-    num("angle", e.angle), num("zeroAngle", e.zeroAngle), num("reading", e.reading);
+    num("angle", e.angle), num("zeroAngle", e.zeroAngle), num("reading", e.reading), num("value", e.value);
     if (line.find("\"on\": true") != std::string::npos) e.on = 1;
     if (line.find("\"on\": false") != std::string::npos) e.on = 0;
     out.push_back(e);

@@ -212,7 +212,7 @@ TEST(MechanismFrame, InspectorWindowsAreFingerSizedAndSlowMotionRunsAQuarterOfTh
   const Result& card = results[1];
   ASSERT_TRUE(card.find("toggle", "Power path")) << "the inspector is open on a desktop window";
   for (const char* label : {"Focus", "Close"}) {
-    const Entry* b = card.find("card button", label);
+    const Entry* b = card.find(label == std::string("Focus") ? "card button" : "close", label);
     ASSERT_TRUE(b) << label;
     EXPECT_GE(b->h, kFinger) << label;
     EXPECT_GE(b->w, kFinger) << label;

@@ -6,7 +6,11 @@
 //
 // usage: CARMECH_SITE=build-web/site node browser_test.mjs
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {after, afterEach, before, test} from 'node:test';
 
 import {chromium} from 'playwright-core';
@@ -15,6 +19,7 @@ import {decodePng} from './png.mjs';
 import {serveSite} from './site_server.mjs';
 
 const site = path.resolve(process.env.CARMECH_SITE || 'build-web/site');
+const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 let server, browser;
 
 before(async () => {
@@ -80,7 +85,7 @@ async function load(session, query = session.query) {
   const loaded = Date.now();
   // Not until the load event: on a busy machine the page's script may hold
   // that back longer than the navigation's timeout.
-  await session.page.goto(`${server.url}index.html?loop=timer${query}`, {waitUntil: 'domcontentloaded'});
+  await session.page.goto(`${session.base || server.url}index.html?loop=timer${query}`, {waitUntil: 'domcontentloaded'});
   await session.page.waitForFunction(() => window.carmechTimes.started, null, {timeout: 120000});
   session.startedMs = Date.now() - loaded;
   // The first tap (or click) starts the sound and uncovers the canvas.
@@ -230,7 +235,8 @@ test('without WebGL 2 the page says so and loads nothing more', async () => {
   await page.goto(`${server.url}index.html`);
   await page.waitForSelector('#failed', {state: 'visible'});
   assert.match(await page.textContent('#error'), /needs WebGL 2/);
-  assert.deepEqual(requested, ['/index.html']);
+  // The page's own icon and manifest at most, none of the program.
+  assert.deepEqual(requested.filter((p) => !/^\/(icons\/.*\.png|manifest\.webmanifest)$/.test(p)), ['/index.html']);
   await context.close();
 });
 
@@ -299,6 +305,36 @@ test('holding the start key starts the engine; the accelerator held with a secon
   assert.ok(await pitch() > 2, 'the engine still runs');
   await fingerUp(s, 4);
   await fingerUp(s, 3);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+// The accelerator is a pedal on a phone held upright: it stands where the
+// finger holds it, and lifted or slid off its side it is back at its rest
+// (car 2's 1 of 1 to 20), where it used to stay open.
+test('on a phone the accelerator returns to rest when the finger lifts or slides off', async () => {
+  const s = await openPage('&quality=0', {width: 390, height: 844});
+  await playLevel(s, 'Car 2');
+  const pedal = async () => (await controls(s)).find((c) => c.label === 'Accelerator' && c.kind === 'slider');
+  const rest = (await pedal()).value;
+  assert.equal(rest, 1);
+  const cases = [
+    {how: 'lifted', letGo: async () => fingerUp(s, 5)},
+    {how: 'slid off its side', letGo: async () => {
+      const p = await pedal();
+      fingers.set(5, await onPage(s, {x: p.x - p.w / 2, y: p.y + p.h * 0.2}));
+      await touchEvent(s, 'touchMove');
+      await settle(s);
+    }},
+  ];
+  for (const c of cases) {
+    await fingerDown(s, 5, 'Accelerator', 0.8);
+    const held = (await pedal()).value;
+    assert.ok(Math.abs(held - (1 + 19 * 0.8)) < 1, `held at 0.8 of its travel, the pedal reads ${held}`);
+    await c.letGo();
+    assert.equal((await pedal()).value, rest, `${c.how}: the pedal stays at ${(await pedal()).value}`);
+    if (fingers.has(5)) await fingerUp(s, 5);
+  }
   assert.deepEqual(s.problems, []);
   await s.context.close();
 });
@@ -474,4 +510,74 @@ test('on a screen with a notch the canvas keeps to the safe area and its control
   assert.equal((await state(s)).settings.selectedcar, 1);
   assert.deepEqual(s.problems, []);
   await s.context.close();
+});
+
+// The builds the page's service worker keeps (sw.js): one cache per build.
+const keptBuilds = (s) => s.page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('carmech-')));
+async function untilKept(s) {
+  return until(s, 'the service worker to keep the build', async () => {
+    const kept = await keptBuilds(s);
+    const controlled = await s.page.evaluate(() => !!navigator.serviceWorker.controller);
+    return controlled && kept.length === 1 && kept[0];
+  }, 120000);
+}
+
+test('after the first visit the page opens offline to the menu, and is installable', async () => {
+  const s = await openPage();
+  await untilKept(s);
+  await s.context.setOffline(true);
+  await load(s);
+  assert.equal((await state(s)).scene, 'menu');
+  // The manifest names the program's icons and asks for the whole screen in either orientation.
+  const manifest = await s.page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'any');
+  for (const icon of manifest.icons) {
+    const size = await s.page.evaluate(async (src) => {
+      const image = await createImageBitmap(await (await fetch(src)).blob());
+      return `${image.width}x${image.height}`;
+    }, icon.src);
+    assert.equal(size, icon.sizes, icon.src);
+  }
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+const marker = (s) => s.page.evaluate(() => document.querySelector('meta[name=carmech-test]')?.content ?? null);
+
+test('a new build served replaces the one the service worker keeps', async (t) => {
+  // A copy of the site to change, served on its own port (its own origin).
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'carmech-site-'));
+  fs.cpSync(site, copy, {recursive: true, preserveTimestamps: true});
+  const other = await serveSite(copy);
+  try {
+    const s = await openPage('&quality=0', small, 1, async (session) => { session.base = other.url; });
+    const first = await untilKept(s);
+    assert.equal(await marker(s), null);
+    // The next build: a page marked as such, and the site finished as the build finishes it.
+    const page = path.join(copy, 'index.html');
+    fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace('<meta charset="utf-8">',
+      '<meta charset="utf-8"><meta name="carmech-test" content="the next build">'));
+    execFileSync('bash', [path.join(webDir, 'finish_site.sh'), copy, webDir]);
+    // The next start still opens the kept build, and the browser finds the
+    // new worker, which fetches the new build and drops the old one.
+    await load(s);
+    const next = await until(s, 'the new build to be kept', async () => {
+      const kept = await keptBuilds(s);
+      return kept.length === 1 && kept[0] !== first && kept[0];
+    }, 120000);
+    t.diagnostic(`kept ${first}, then ${next}`);
+    await load(s);
+    assert.equal(await marker(s), 'the next build');
+    // And offline, the new build.
+    await s.context.setOffline(true);
+    await load(s);
+    assert.equal(await marker(s), 'the next build');
+    assert.equal((await state(s)).scene, 'menu');
+    assert.deepEqual(s.problems, []);
+    await s.context.close();
+  } finally {
+    other.close();
+    fs.rmSync(copy, {recursive: true, force: true});
+  }
 });

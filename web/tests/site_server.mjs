@@ -4,7 +4,8 @@ import http from 'node:http';
 import path from 'node:path';
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.data': 'application/octet-stream'};
+               '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+               '.png': 'image/png'};
 
 export async function serveSite(root) {
   const requests = [];

@@ -1,6 +1,6 @@
 // Sound clips synthesised from named recipes. Scene data names a recipe in
-// an audio source's `clip` field; the clip is built the first time any
-// scene asks for it and kept for the rest of the run.
+// an audio source's `clip` field; the clip is built the first time a source
+// plays it and kept for the rest of the run.
 //
 // Recipes: "engine" (a running-engine tone, fundamental 60 Hz at pitch 1),
 // "starter" (starter motor cranking), "shift" (gear-change click), "grind"
@@ -29,6 +29,7 @@ const Clip* findClip(const std::string& recipe);
 // The clip of a recipe built afresh, outside the cache; nullptr for an unknown name.
 std::unique_ptr<Clip> synthesiseClip(const std::string& recipe);
 const std::vector<std::string>& clipRecipes();
+bool isClipRecipe(const std::string& recipe);
 // The fundamental of the "engine" clip at pitch 1, in Hz.
 constexpr float kEngineClipFundamentalHz = 60;
 

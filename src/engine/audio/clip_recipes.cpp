@@ -1,8 +1,8 @@
 // Procedural synthesis of the car's sounds. Every recipe is deterministic
 // (its own fixed noise seed), so a clip sounds the same on every run.
 //
-// A scene with a car builds every clip while it loads, some 8 seconds of
-// sound, so the sample loop is kept cheap: generators are inlined into it
+// A drive builds every clip as it first plays, some 8 seconds of sound in
+// all, so the sample loop is kept cheap: generators are inlined into it
 // (no call through a function object per sample), sines come from a table,
 // a series of harmonics from a table of its own, and decays as running
 // products.
@@ -358,6 +358,10 @@ const Clip* findClip(const std::string& recipe) {
   if (auto it = cache.find(recipe); it != cache.end()) return it->second.get();
   std::unique_ptr<Clip> clip = synthesiseClip(recipe);
   return clip ? (cache[recipe] = std::move(clip)).get() : nullptr;
+}
+
+bool isClipRecipe(const std::string& recipe) {
+  return recipeTable().count(recipe) > 0;
 }
 
 const std::vector<std::string>& clipRecipes() {

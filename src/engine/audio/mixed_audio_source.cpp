@@ -21,20 +21,25 @@ const Clip* MixedAudioSource::resolveClip() {
   if (clip == resolvedName_ && resolved_) return resolved_;
   resolvedName_ = clip;
   resolved_ = findClip(clip);
-  if (!resolved_ && reportedName_ != clip) {
-    reportedName_ = clip;
-    std::string known;
-    for (const auto& name : clipRecipes()) known += (known.empty() ? "" : ", ") + name;
-    log().error("AudioSource on '" + object().name() + "': unknown clip recipe '" + clip +
-                "' (known: " + known + ")");
-  }
+  if (!resolved_) reportUnknown();
   return resolved_;
+}
+
+void MixedAudioSource::reportUnknown() {
+  if (reportedName_ == clip) return;
+  reportedName_ = clip;
+  std::string known;
+  for (const auto& name : clipRecipes()) known += (known.empty() ? "" : ", ") + name;
+  log().error("AudioSource on '" + object().name() + "': unknown clip recipe '" + clip + "' (known: " + known +
+              ")");
 }
 
 void MixedAudioSource::onCreate() {
   mixer();
-  // Synthesise while the scene loads rather than at the first play.
-  if (!clip.empty()) resolveClip();
+  // A wrong name is reported while the scene loads; the clip itself is
+  // synthesised at its first play, so that a scene starts without paying
+  // for sounds it may never make.
+  if (!clip.empty() && !isClipRecipe(clip)) reportUnknown();
 }
 
 void MixedAudioSource::onEnable() {

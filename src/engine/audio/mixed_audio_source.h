@@ -31,6 +31,7 @@ class MixedAudioSource : public AudioSource {
  private:
   // The clip named by `clip`, synthesised on first use; logs an unknown name once.
   const Clip* resolveClip();
+  void reportUnknown();  // once per name
   AudioMixer* mixer();
 
   AudioMixer* mixer_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,19 +49,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-// The file a path finally names, following symbolic links (at most 40, as
-// the kernel does); the path itself when it is no link.
-std::string resolveLinks(const std::string& path) {
-  fs::path p(path);
-  std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
-    fs::path target = fs::read_symlink(p, ec);
-    if (ec) break;
-    p = target.is_absolute() ? target : p.parent_path() / target;
-  }
-  return p.lexically_normal().string();
-}
 
 std::string temporaryPrefix(const std::string& path) {
   return path + ".tmp-";
@@ -119,6 +107,27 @@ bool readText(const std::string& path, std::string& out, std::string& error) {
   return true;
 }
 
+std::string resolveLinks(const std::string& path) {
+  fs::path p(path);
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+    fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p.lexically_normal().string();
+}
+
+std::string temporaryName(const std::string& target) {
+  return temporaryPrefix(target) + std::to_string(::getpid());
+}
+
+std::string notRegularFile(const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return kindOf(st.st_mode);
+}
+
 int (*renameForWrite)(const char* from, const char* to) = ::rename;
 
 namespace {
@@ -137,12 +146,12 @@ void setAfterWrite(std::function<void(const std::string& path)> hook) {
 
 bool writeAtomic(const std::string& path, const std::string& data, std::string& error) {
   const std::string target = resolveLinks(path);
-  struct stat st {};
-  if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    error = target + ": is " + kindOf(st.st_mode) + ", not a regular file; left as it is";
+  const std::string kind = notRegularFile(target);
+  if (!kind.empty()) {
+    error = target + ": is " + kind + ", not a regular file; left as it is";
     return false;
   }
-  const std::string tmp = temporaryPrefix(target) + std::to_string(::getpid());
+  const std::string tmp = temporaryName(target);
   FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (fd.get() < 0) {
     error = tmp + ": cannot create" + reason();
@@ -191,6 +200,22 @@ void removeStaleTemporaries(const std::string& path) {
     struct stat st {};
     if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(entry.path().c_str());
   }
+}
+
+FolderLock::FolderLock(const std::string& folder)
+    : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  for (int tries = 0; tries < 500; ++tries) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    ::usleep(10000);
+  }
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
 }
 
 bool exists(const std::string& path) {

@@ -21,9 +21,32 @@ bool readText(const std::string& path, std::string& out, std::string& error);
 // symbolic link is written through (its target is replaced, the link stays);
 // anything else that is not a regular file is refused and left as it is.
 bool writeAtomic(const std::string& path, const std::string& data, std::string& error);
-// Removes temporary files that writeAtomic left beside `path` in processes
+// The file a path finally names, following symbolic links (at most 40, as
+// the kernel does); the path itself when it is no link.
+std::string resolveLinks(const std::string& path);
+// The temporary file this process writes beside `target` before renaming it
+// over `target`: "NAME.tmp-PID", the name removeStaleTemporaries knows.
+std::string temporaryName(const std::string& target);
+// What is at `target` when it is there and is no regular file ("a FIFO",
+// "a directory", ...), not following a final symbolic link; else empty.
+std::string notRegularFile(const std::string& target);
+// Removes temporary files that writeAtomic or an OutputFile left beside `path` in processes
 // that no longer run (killed during a save). Those of running processes stay.
 void removeStaleTemporaries(const std::string& path);
+// An advisory lock (flock) on a folder, held while it lives, so that
+// processes changing a file in it take turns. It waits a few seconds at most
+// for another holder (a stopped process must not hang this one), then goes on
+// without the lock, as it does where the folder cannot be opened.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 // The rename that ends writeAtomic: ::rename, unless a test puts a failing one
 // in its place to see that a save which cannot finish tidies up after itself.
 extern int (*renameForWrite)(const char* from, const char* to);

@@ -40,8 +40,32 @@ void FileSettings::setInt(const std::string& key, int value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = value;
-  dirty_ = true;
+  changed_.insert(key);
 }
+
+namespace {
+
+// The values of a settings file's text; false with the reason and its place.
+bool parseValues(const std::string& path, const std::string& text, std::map<std::string, int>& out,
+                 std::string& why) {
+  try {
+    Value doc = parseJson(text);
+    const Value* values = doc.isObject() ? doc.find("values") : nullptr;
+    if (!values || !values->isObject())
+      throw JsonError("expected an object with a \"values\" object", doc.pos);
+    for (const auto& [k, v] : values->members()) {
+      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || std::fabs(v.asNumber()) > 2147483647.0)
+        throw JsonError("setting '" + k + "' is not an integer", v.pos);
+      out[k] = static_cast<int>(v.asNumber());
+    }
+  } catch (const JsonError& e) {
+    why = "is corrupt (" + placeText(path, e.pos) + ": " + e.what() + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void FileSettings::load() {
   std::string what;
@@ -61,21 +85,29 @@ void FileSettings::load() {
     return;
   }
   std::map<std::string, int> read;
-  try {
-    Value doc = parseJson(text);
-    const Value* values = doc.isObject() ? doc.find("values") : nullptr;
-    if (!values || !values->isObject())
-      throw JsonError("expected an object with a \"values\" object", doc.pos);
-    for (const auto& [k, v] : values->members()) {
-      if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) || std::fabs(v.asNumber()) > 2147483647.0)
-        throw JsonError("setting '" + k + "' is not an integer", v.pos);
-      read[k] = static_cast<int>(v.asNumber());
-    }
-  } catch (const JsonError& e) {
-    keepAside("is corrupt (" + placeText(path_, e.pos) + ": " + e.what() + ")");
+  if (!parseValues(path_, text, read, error)) {
+    keepAside(error);
     return;
   }
   values_ = std::move(read);
+}
+
+void FileSettings::mergeStored() {
+  std::string what, text, error;
+  if (!files::isRegularFile(path_, what)) return;  // gone, or never there: this save makes it
+  std::map<std::string, int> stored;
+  if (!files::readText(path_, text, error)) {
+    keepAside("cannot be read (" + error + ")");
+    return;
+  }
+  if (!parseValues(path_, text, stored, error)) {
+    keepAside(error);
+    return;
+  }
+  // Another process saved since this one read: its values stand, except the
+  // keys this one changed since.
+  for (const auto& [k, v] : stored)
+    if (!changed_.count(k)) values_[k] = v;
 }
 
 namespace {
@@ -115,24 +147,31 @@ void FileSettings::keepAside(const std::string& why) {
              "); using defaults and leaving the file alone");
 }
 
-void FileSettings::save() {
-  if (!dirty_ || keepOff_) return;
+bool FileSettings::save() {
+  if (changed_.empty() || keepOff_) return true;
+  std::string error;
+  if (!files::makeDirectories(files::directoryOf(path_), error)) return failSave(error);
+  // Processes saving the same file at once take turns, and each re-reads
+  // what the other saved, so that neither's change is lost.
+  const files::FolderLock lock(files::directoryOf(files::resolveLinks(path_)));
+  mergeStored();
+  if (keepOff_) return failSave("the file there could not be kept aside");
   Value values = Value::object();
   for (const auto& [k, v] : values_) values.set(k, Value::number(v));
   Value doc = Value::object();
   doc.set("values", std::move(values));
-  std::string error;
-  if (!files::makeDirectories(files::directoryOf(path_), error)) {
-    log_.error("cannot save settings to " + path_ + ": " + error);
-    return;
-  }
   // Saves cut short by a kill leave their temporaries behind; this one tidies them.
   files::removeStaleTemporaries(path_);
-  if (!files::writeAtomic(path_, writeJson(doc), error)) {
-    log_.error("cannot save settings to " + path_ + ": " + error);
-    return;
-  }
-  dirty_ = false;
+  if (!files::writeAtomic(path_, writeJson(doc), error)) return failSave(error);
+  changed_.clear();
+  saveError_.clear();
+  return true;
+}
+
+bool FileSettings::failSave(const std::string& why) {
+  saveError_ = "cannot save settings to " + path_ + ": " + why;
+  log_.error(saveError_);
+  return false;
 }
 
 }  // namespace cm

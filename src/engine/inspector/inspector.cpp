@@ -44,9 +44,9 @@ std::string line(PartInfo::LiveValue v, const PartCard& card, const std::vector<
 
 }  // namespace
 
-bool Inspector::tap(float x, float y, int width, int height) {
+bool Inspector::tap(float x, float y, int width, int height, float radius) {
   const Scene& scene = engine_.scene();
-  pick(pickPart(scene, screenRay(viewOf(scene), x, y, width, height)));
+  pick(pickNear(scene, viewOf(scene), x, y, width, height, radius));
   return static_cast<bool>(picked_);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/inspector/part_spin.h"
+#include "engine/inspector/picking.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 
@@ -30,9 +31,11 @@ class Inspector {
  public:
   explicit Inspector(Engine& engine) : engine_(engine) {}
 
-  // A tap at pixel (x, y) of a width × height view of the scene. Returns
-  // whether a part was picked; a tap that hits none closes the card.
-  bool tap(float x, float y, int width, int height);
+  // A tap at pixel (x, y) of a width × height view of the scene, picking the
+  // part nearest it within `radius` pixels (a fingertip's, by default at
+  // density 1). Returns whether a part was picked; a tap that finds none
+  // closes the card.
+  bool tap(float x, float y, int width, int height, float radius = fingerRadius(1));
   void pick(Ref<SceneObject> part);
   void close() { pick({}); }
   // Sends a camera to frame the picked part: the camera the scene is drawn

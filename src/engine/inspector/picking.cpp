@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/mesh.h"
@@ -141,31 +143,130 @@ std::optional<float> hitDistance(const Ray& ray, const Shape& shape) {
   return std::nullopt;
 }
 
-Ref<SceneObject> pickPart(const Scene& scene, const Ray& ray) {
-  struct Best {
-    float t = kNone;
-    SceneObject* part = nullptr;
-    void consider(float at, SceneObject* p) {
-      if (at < t) t = at, part = p;
-    }
-  } opaque, transparent;
-  float blocker = kNone;
+namespace {
+
+struct Nearest {
+  float t = kNone;
+  SceneObject* part = nullptr;
+  void consider(float at, SceneObject* p) {
+    if (at < t) t = at, part = p;
+  }
+};
+
+// What one ray sees: the nearest opaque and transparent parts, each only if
+// no opaque shape of no part lies before it.
+struct RayHits {
+  Nearest opaque, transparent;
+};
+
+// The scene's visible shapes, each with the part it belongs to.
+struct Seen {
+  const Shape* shape;
+  SceneObject* part;
+};
+
+template <class Keep>
+std::vector<Seen> visibleShapes(const Scene& scene, Keep keep) {
+  std::vector<Seen> out;
   for (const auto& o : scene.objects()) {
     if (!o->alive() || !o->activeInHierarchy()) continue;
     for (const auto& c : o->components()) {
       const auto* s = dynamic_cast<const Shape*>(c.get());
-      if (!s || !c->alive() || !s->enabled() || !s->visible) continue;
-      const std::optional<float> t = hitDistance(ray, *s);
-      if (!t) continue;
-      SceneObject* part = owningPart(*o);
-      if (part)
-        (isTransparent(*s) ? transparent : opaque).consider(*t, part);
-      else if (!isTransparent(*s))
-        blocker = std::min(blocker, *t);
+      if (s && c->alive() && s->enabled() && s->visible && keep(*s)) out.push_back({s, owningPart(*o)});
     }
   }
-  if (opaque.part && opaque.t < blocker) return Ref<SceneObject>(opaque.part);
-  if (transparent.part && transparent.t < blocker) return Ref<SceneObject>(transparent.part);
+  return out;
+}
+
+RayHits hitsAlong(const std::vector<Seen>& shapes, const Ray& ray) {
+  RayHits hits;
+  float blocker = kNone;
+  for (const Seen& seen : shapes) {
+    const std::optional<float> t = hitDistance(ray, *seen.shape);
+    if (!t) continue;
+    if (seen.part)
+      (isTransparent(*seen.shape) ? hits.transparent : hits.opaque).consider(*t, seen.part);
+    else if (!isTransparent(*seen.shape))
+      blocker = std::min(blocker, *t);
+  }
+  if (!(hits.opaque.t < blocker)) hits.opaque = {};
+  if (!(hits.transparent.t < blocker)) hits.transparent = {};
+  return hits;
+}
+
+// A sphere about the shape's node that holds all of its bounds, in world metres.
+float boundingRadius(const Shape& shape) {
+  float r = 0;
+  if (const MeshHolder* holder = shape.object().findComponent<MeshHolder>(); holder && holder->mesh()) {
+    for (Vec3 v : holder->mesh()->vertices()) r = std::max(r, v.length());
+  } else {
+    switch (shape.mesh) {
+      case Shape::Mesh::Box: r = (shape.size * 0.5f).length(); break;
+      case Shape::Mesh::Sphere: r = shape.radius; break;
+      default: {
+        const float radius = shape.radius + shape.wireRadius, half = shape.length * 0.5f + shape.wireRadius;
+        r = std::sqrt(radius * radius + half * half);
+      }
+    }
+  }
+  const Vec3 scale = shape.node().lossyScale();
+  return r * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+}
+
+}  // namespace
+
+Ref<SceneObject> pickPart(const Scene& scene, const Ray& ray) {
+  const RayHits hits = hitsAlong(visibleShapes(scene, [](const Shape&) { return true; }), ray);
+  if (hits.opaque.part) return Ref<SceneObject>(hits.opaque.part);
+  if (hits.transparent.part) return Ref<SceneObject>(hits.transparent.part);
+  return {};
+}
+
+Ref<SceneObject> pickNear(const Scene& scene, const View& view, float x, float y, int width, int height,
+                          float radius) {
+  radius = std::max(0.0f, radius);
+  const Ray centre = screenRay(view, x, y, width, height);
+  // The cone of rays within the radius, widened a little: only shapes whose
+  // bounding spheres reach into it can be hit.
+  float cone = 0;
+  for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+    const Ray edge = screenRay(view, x + dx * radius, y + dy * radius, width, height);
+    cone = std::max(cone, std::acos(std::clamp(dot(edge.direction, centre.direction), -1.0f, 1.0f)));
+  }
+  cone *= 1.05f;
+  const std::vector<Seen> shapes = visibleShapes(scene, [&](const Shape& s) {
+    const Vec3 to = s.node().position() - centre.origin;
+    const float d = to.length(), r = boundingRadius(s);
+    if (d <= r) return true;
+    const float off = std::acos(std::clamp(dot(to, centre.direction) / d, -1.0f, 1.0f));
+    return off <= cone + std::asin(r / d);
+  });
+
+  // The centre, then rings outwards a few pixels apart, each with points as
+  // far apart as the rings: the first ring that finds a part holds the
+  // nearest, and within it the smallest depth is the front-most.
+  constexpr float kSpacing = 4;  // pixels
+  const int rings = static_cast<int>(std::ceil(radius / kSpacing));
+  struct Best {
+    Nearest hit;
+    int ring = std::numeric_limits<int>::max();
+    void consider(const Nearest& n, int r) {
+      if (!n.part) return;
+      if (r < ring || (r == ring && n.t < hit.t)) hit = n, ring = r;
+    }
+  } opaque, transparent;
+  for (int ring = 0; ring <= rings && !opaque.hit.part; ++ring) {
+    const float r = rings ? radius * static_cast<float>(ring) / static_cast<float>(rings) : 0;
+    const int points = ring == 0 ? 1 : static_cast<int>(std::ceil(2 * kPi * r / kSpacing));
+    for (int i = 0; i < points; ++i) {
+      const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(points);
+      const RayHits hits = hitsAlong(shapes, screenRay(view, x + r * std::cos(a), y + r * std::sin(a), width, height));
+      opaque.consider(hits.opaque, ring);
+      transparent.consider(hits.transparent, ring);
+    }
+  }
+  if (opaque.hit.part) return Ref<SceneObject>(opaque.hit.part);
+  if (transparent.hit.part) return Ref<SceneObject>(transparent.hit.part);
   return {};
 }
 

@@ -45,4 +45,17 @@ std::optional<float> hitDistance(const Ray& ray, const Shape& shape);
 // never hides the gears inside.
 Ref<SceneObject> pickPart(const Scene& scene, const Ray& ray);
 
+// How far from a fingertip's centre a tap still means a part: about 7 mm, 44
+// pixels at density 1 (160 pixels per inch), in the pixels the tap is given in.
+constexpr float kFingerRadiusAtDensity1 = 44;
+inline float fingerRadius(float density) { return kFingerRadiusAtDensity1 * density; }
+
+// The part a tap at pixel (x, y) of a width × height view means: of the parts
+// seen within `radius` pixels of it, the one nearest the tap's centre, the
+// front-most of those equally near. Rays through rings around the centre
+// find them, each as pickPart would; opaque parts come before transparent
+// ones anywhere within the radius, as they do along one ray.
+Ref<SceneObject> pickNear(const Scene& scene, const View& view, float x, float y, int width, int height,
+                          float radius);
+
 }  // namespace cm

@@ -17,10 +17,19 @@ OutputFile::~OutputFile() {
 bool OutputFile::open(const std::string& path, std::string& error) {
   discard();
   path_ = path;
-  tmp_ = path + ".tmp-" + std::to_string(::getpid());
+  // A symbolic link is written through: the file it names is replaced, the link stays.
+  target_ = files::resolveLinks(path);
   size_ = 0;
   failure_.clear();
-  fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string kind = files::notRegularFile(target_);
+  if (!kind.empty()) {
+    error = path + ": is " + kind + ", not a regular file; left as it is";
+    return false;
+  }
+  // Runs killed before their commit left their temporaries here; this one tidies them.
+  files::removeStaleTemporaries(target_);
+  tmp_ = files::temporaryName(target_);
+  fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd_ < 0) {
     error = path + ": cannot write (" + std::strerror(errno) + ")";
     return false;
@@ -69,14 +78,14 @@ bool OutputFile::commit(std::string& error) {
   if (failure_.empty() && ::fsync(fd_) != 0) fail("flush");
   if (::close(fd_) != 0) fail("flush");
   fd_ = -1;
-  if (failure_.empty() && ::rename(tmp_.c_str(), path_.c_str()) != 0) fail("replace");
+  if (failure_.empty() && ::rename(tmp_.c_str(), target_.c_str()) != 0) fail("replace");
   if (!failure_.empty()) {
     error = failure_;
     ::unlink(tmp_.c_str());
     return false;
   }
   // Make the rename itself durable.
-  const int dir = ::open(files::directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(files::directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

@@ -1,7 +1,10 @@
 // An output file written through a temporary file beside it and renamed over
 // it at the end, so a reader never sees half a file and a failed run leaves
 // the old file in place. Opening early checks that the path is writable
-// before any work is done; messages name the path the user gave.
+// before any work is done; messages name the path the user gave. A symbolic
+// link is written through; a path that names something other than a regular
+// file is refused. The temporary is "NAME.tmp-PID": opening removes those of
+// runs that were killed before their commit.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +21,8 @@ class OutputFile {
   // Discards the temporary file unless commit() succeeded.
   ~OutputFile();
 
-  // Creates the temporary file; false with "path: cannot write (reason)".
+  // Creates the temporary file; false with "path: cannot write (reason)" or
+  // "path: is a FIFO, not a regular file; left as it is".
   bool open(const std::string& path, std::string& error);
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -39,7 +43,7 @@ class OutputFile {
   void fail(const char* what);
 
   int fd_ = -1;
-  std::string path_, tmp_;
+  std::string path_, target_, tmp_;
   uint64_t size_ = 0;
   std::string failure_;
 };

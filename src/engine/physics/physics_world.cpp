@@ -338,24 +338,45 @@ void PhysicsWorld::deliverTriggerEntries(Engine& engine) {
   }
 }
 
-bool PhysicsWorld::raycast(const btVector3& from, const btVector3& to, int skipAssembly, RayHit& out) const {
-  RayResult r;
-  auto skip = [skipAssembly](const btCollisionObject* o) {
-    return isTrigger(o) || (skipAssembly >= 0 && o->getUserIndex() == skipAssembly);
+namespace {
+
+std::function<bool(const btCollisionObject*)> skipping(int assembly) {
+  return [assembly](const btCollisionObject* o) {
+    return isTrigger(o) || (assembly >= 0 && o->getUserIndex() == assembly);
   };
-  if (!castRay(parts_->world, from, to, skip, r)) return false;
+}
+
+}  // namespace
+
+RayHit PhysicsWorld::hitOf(const btVector3& from, const btVector3& to, const RayResult& r) const {
+  RayHit out;
   out.point = toVec3(from.lerp(to, r.fraction));
   out.normal = toVec3(r.normal);
   out.distance = r.fraction * (to - from).length();
   out.object = r.object;
   out.collider = colliderOf(r.object, r.child);
+  return out;
+}
+
+bool PhysicsWorld::raycast(const btVector3& from, const btVector3& to, int skipAssembly, RayHit& out) const {
+  RayResult r;
+  if (!castRay(parts_->world, from, to, skipping(skipAssembly), r)) return false;
+  out = hitOf(from, to, r);
   return true;
+}
+
+void PhysicsWorld::raycasts(const btVector3* from, const btVector3* to, int count, int skipAssembly,
+                            RayHit* out) const {
+  rayResults_.resize(static_cast<size_t>(std::max(count, 0)));
+  castRays(parts_->world, from, to, count, skipping(skipAssembly), rayResults_.data(), rayObjects_);
+  for (int i = 0; i < count; ++i)
+    out[i] = rayResults_[i].object ? hitOf(from[i], to[i], rayResults_[i]) : RayHit{};
 }
 
 void PhysicsWorld::solveWheels(float h) {
   // On a kinematic body (a car on a stand) the wheels still find the ground,
   // spring and roll; the body's zero inverse mass keeps it where its node puts it.
-  for (auto& [body, wheels] : wheelGroups_) cm::solveWheels(*this, *body, wheels, h, wheelIterations);
+  for (auto& [body, wheels] : wheelGroups_) wheelSweeps_ += cm::solveWheels(*this, *body, wheels, h, wheelIterations, wheelTolerance);
 }
 
 }  // namespace cm

@@ -30,6 +30,7 @@ class ColliderImpl;
 class RigidbodyImpl;
 class WheelImpl;
 class JointImpl;
+struct RayResult;
 class BulletWorld;
 struct BulletParts;
 
@@ -55,7 +56,8 @@ class PhysicsWorld : public SceneSystem {
   Vec3 gravity{0, -9.81f, 0};
   float maxInternalStep = 0.02f;  // s
   int solverIterations = 20;      // Bullet's contact and joint solver
-  int wheelIterations = 8;        // wheel grip solver
+  int wheelIterations = 8;        // wheel grip solver, at most
+  float wheelTolerance = 1e-4f;   // m/s: its sweeps stop once no impulse changes a velocity by more
 
   // Registration (from the components' enable and disable hooks).
   void add(RigidbodyImpl& b);
@@ -74,9 +76,14 @@ class PhysicsWorld : public SceneSystem {
 
   // Closest hit along a segment, skipping every body of `skipAssembly` (-1: none) and triggers.
   bool raycast(const btVector3& from, const btVector3& to, int skipAssembly, RayHit& out) const;
+  // The same for several rays close together, with one broadphase query;
+  // out[i] is ray i's hit, its object empty for a miss.
+  void raycasts(const btVector3* from, const btVector3* to, int count, int skipAssembly, RayHit* out) const;
 
   btDiscreteDynamicsWorld& bullet();
   const std::vector<RigidbodyImpl*>& bodies() const { return bodies_; }
+  // Grip-solver sweeps made so far, over all cars.
+  long wheelSweeps() const { return wheelSweeps_; }
 
  private:
   void rebuild();
@@ -102,6 +109,10 @@ class PhysicsWorld : public SceneSystem {
   std::vector<WheelImpl*> wheels_;
   std::vector<JointImpl*> joints_;
   std::vector<std::pair<RigidbodyImpl*, std::vector<WheelImpl*>>> wheelGroups_;  // wheels by carrying body
+  long wheelSweeps_ = 0;
+  RayHit hitOf(const btVector3& from, const btVector3& to, const RayResult& r) const;
+  mutable std::vector<RayResult> rayResults_;               // scratch of raycasts()
+  mutable std::vector<const btCollisionObject*> rayObjects_;  // scratch of raycasts()
   bool dirty_ = false;
   // Trigger pairs overlapping after the last step: (trigger, other).
   std::set<std::pair<ColliderImpl*, ColliderImpl*>> overlaps_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace cm {
 
@@ -62,6 +63,56 @@ bool exactShape(const btCollisionShape* shape, const btTransform& xf, const btVe
   return true;
 }
 
+// Keeps the nearest hit; of two at the same distance, the first found.
+void take(RayResult& out, const btCollisionObject* o, int child, float t, const btVector3& n) {
+  if (t >= out.fraction && out.object) return;
+  out.object = o;
+  out.child = child;
+  out.fraction = t;
+  out.normal = n;
+}
+
+// The ray from `from` to `to` against one object.
+void testObject(const btCollisionObject* o, const btVector3& from, const btVector3& to, RayResult& out) {
+  const btCollisionShape* shape = o->getCollisionShape();
+  const btTransform& xf = o->getWorldTransform();
+  bool hit = false;
+  float t;
+  btVector3 n;
+  if (exactShape(shape, xf, from, to, hit, t, n)) {
+    if (hit) take(out, o, -1, t, n);
+    return;
+  }
+  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    auto* c = static_cast<const btCompoundShape*>(shape);
+    bool allExact = true;
+    for (int i = 0; i < c->getNumChildShapes() && allExact; ++i) {
+      int ty = c->getChildShape(i)->getShapeType();
+      allExact = ty == BOX_SHAPE_PROXYTYPE || ty == SPHERE_SHAPE_PROXYTYPE;
+    }
+    if (allExact) {
+      for (int i = 0; i < c->getNumChildShapes(); ++i)
+        if (exactShape(c->getChildShape(i), xf * c->getChildTransform(i), from, to, hit, t, n) && hit)
+          take(out, o, i, t, n);
+      return;
+    }
+  }
+  struct One : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int child = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+      child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+  } one(from, to);
+  btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, xf, one);
+  if (one.hasHit()) {
+    int child = shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE ? one.child : -1;
+    take(out, o, child, one.m_closestHitFraction, one.m_hitNormalWorld.normalized());
+  }
+}
+
 struct Cast : btBroadphaseRayCallback {
   Cast(const btVector3& f, const btVector3& t, const std::function<bool(const btCollisionObject*)>& s,
        RayResult& r)
@@ -74,60 +125,28 @@ struct Cast : btBroadphaseRayCallback {
     m_lambda_max = dir.dot(to - from);
   }
 
-  void take(const btCollisionObject* o, int child, float t, const btVector3& n) {
-    if (t >= out.fraction && out.object) return;
-    out.object = o;
-    out.child = child;
-    out.fraction = t;
-    out.normal = n;
-  }
-
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (skip(o)) return true;
-    const btCollisionShape* shape = o->getCollisionShape();
-    const btTransform& xf = o->getWorldTransform();
-    bool hit = false;
-    float t;
-    btVector3 n;
-    if (exactShape(shape, xf, from, to, hit, t, n)) {
-      if (hit) take(o, -1, t, n);
-      return true;
-    }
-    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      auto* c = static_cast<const btCompoundShape*>(shape);
-      bool allExact = true;
-      for (int i = 0; i < c->getNumChildShapes() && allExact; ++i) {
-        int ty = c->getChildShape(i)->getShapeType();
-        allExact = ty == BOX_SHAPE_PROXYTYPE || ty == SPHERE_SHAPE_PROXYTYPE;
-      }
-      if (allExact) {
-        for (int i = 0; i < c->getNumChildShapes(); ++i)
-          if (exactShape(c->getChildShape(i), xf * c->getChildTransform(i), from, to, hit, t, n) && hit)
-            take(o, i, t, n);
-        return true;
-      }
-    }
-    struct One : btCollisionWorld::ClosestRayResultCallback {
-      using ClosestRayResultCallback::ClosestRayResultCallback;
-      int child = -1;
-      btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-      }
-    } one(from, to);
-    btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
-    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, xf, one);
-    if (one.hasHit()) {
-      int child = shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE ? one.child : -1;
-      take(o, child, one.m_closestHitFraction, one.m_hitNormalWorld.normalized());
-    }
+    if (!skip(o)) testObject(o, from, to, out);
     return true;
   }
 
   btVector3 from, to;
   const std::function<bool(const btCollisionObject*)>& skip;
   RayResult& out;
+};
+
+// The objects whose bounds meet a box, less the skipped ones.
+struct Gather : btBroadphaseAabbCallback {
+  Gather(const std::function<bool(const btCollisionObject*)>& s, std::vector<const btCollisionObject*>& f)
+      : skip(s), found(f) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!skip(o)) found.push_back(o);
+    return true;
+  }
+  const std::function<bool(const btCollisionObject*)>& skip;
+  std::vector<const btCollisionObject*>& found;
 };
 
 }  // namespace
@@ -138,6 +157,26 @@ bool castRay(const btCollisionWorld& world, const btVector3& from, const btVecto
   Cast cast(from, to, skip, out);
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, cast);
   return out.object != nullptr;
+}
+
+void castRays(const btCollisionWorld& world, const btVector3* from, const btVector3* to, int count,
+              const std::function<bool(const btCollisionObject*)>& skip, RayResult* out,
+              std::vector<const btCollisionObject*>& found) {
+  if (count <= 0) return;
+  btVector3 lo = from[0], hi = from[0];
+  for (int i = 0; i < count; ++i) {
+    lo.setMin(from[i]);
+    lo.setMin(to[i]);
+    hi.setMax(from[i]);
+    hi.setMax(to[i]);
+  }
+  found.clear();
+  Gather gather(skip, found);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(lo, hi, gather);
+  for (int i = 0; i < count; ++i) {
+    out[i] = RayResult{};
+    for (const btCollisionObject* o : found) testObject(o, from[i], to[i], out[i]);
+  }
 }
 
 }  // namespace cm

@@ -8,6 +8,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <functional>
+#include <vector>
 
 namespace cm {
 
@@ -21,5 +22,13 @@ struct RayResult {
 // `skip` says which collision objects the ray ignores.
 bool castRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
              const std::function<bool(const btCollisionObject*)>& skip, RayResult& out);
+
+// Rays that lie close together (a car's wheels) with one broadphase query:
+// the objects whose bounds meet the box round all of them, then each ray
+// against those. out[i] is ray i's nearest hit, its object empty for a miss.
+// `found` is the caller's scratch list, kept so that its storage is reused.
+void castRays(const btCollisionWorld& world, const btVector3* from, const btVector3* to, int count,
+              const std::function<bool(const btCollisionObject*)>& skip, RayResult* out,
+              std::vector<const btCollisionObject*>& found);
 
 }  // namespace cm

@@ -61,6 +61,21 @@ struct Row {
   }
 };
 
+// Room for one entry per wheel, on the stack for up to eight.
+template <class T>
+class PerWheel {
+ public:
+  explicit PerWheel(size_t n) {
+    if (n > small_.size()) large_.resize(n);
+  }
+  T* data() { return large_.empty() ? small_.data() : large_.data(); }
+  T& operator[](size_t i) { return data()[i]; }
+
+ private:
+  std::array<T, 8> small_{};
+  std::vector<T> large_;
+};
+
 struct Contact {
   WheelImpl* w;
   btVector3 rel;     // application point from the centre of mass
@@ -76,8 +91,8 @@ struct Contact {
 
 }  // namespace
 
-void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vector<WheelImpl*>& wheels,
-                 float h, int iterations) {
+int solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vector<WheelImpl*>& wheels,
+                float h, int iterations, float tolerance) {
   btRigidBody& rb = *car.body;
   btVector3 v = rb.getLinearVelocity();
   btVector3 w = rb.getAngularVelocity();
@@ -86,33 +101,42 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
   const btVector3 com = rb.getWorldTransform().getOrigin();
   const btTransform carNode = car.nodePose();
 
-  std::array<Contact, 8> small;
-  std::vector<Contact> large;
-  Contact* contacts = small.data();
-  if (wheels.size() > small.size()) {
-    large.resize(wheels.size());
-    contacts = large.data();
+  // Each wheel's ray, from the top of its strut down over travel and radius;
+  // one broadphase query serves all of them.
+  const size_t n = wheels.size();
+  PerWheel<Contact> contacts(n);
+  PerWheel<btMatrix3x3> basis(n);
+  PerWheel<btVector3> from(n), to(n);
+  PerWheel<RayHit> hits(n);
+  for (size_t i = 0; i < n; ++i) {
+    const WheelImpl* wh = wheels[i];
+    const float R = std::max(wh->radius, 1e-3f);
+    const float s = std::max(wh->suspensionDistance, 0.0f);
+    const btTransform mount = carNode * wh->mountInBody;
+    basis[i] = mount.getBasis();
+    from[i] = mount * toBt(wh->center);
+    to[i] = from[i] - basis[i].getColumn(1) * (s + R);
   }
+  world.raycasts(from.data(), to.data(), static_cast<int>(n), car.assembly, hits.data());
   int count = 0;
 
-  for (WheelImpl* wh : wheels) {
+  for (size_t i = 0; i < n; ++i) {
+    WheelImpl* wh = wheels[i];
     const float R = std::max(wh->radius, 1e-3f);
     const float s = std::max(wh->suspensionDistance, 0.0f);
     const float I = std::max(wh->inertia(), 1e-4f);
-    const btTransform mount = carNode * wh->mountInBody;
-    const btMatrix3x3& B = mount.getBasis();
+    const btMatrix3x3& B = basis[i];
     const btVector3 up = B.getColumn(1);
     const btVector3 fwd0 = B.getColumn(2);
     // Steer turns forward about up towards right (right = up × forward).
     const float steer = wh->steerAngle * kDeg2Rad;
     const btVector3 fwd = fwd0 * std::cos(steer) + B.getColumn(0) * std::sin(steer);
-    const btVector3 top = mount * toBt(wh->center);
 
     wh->omega += wh->motorTorque * h / I;
     const float brakeMax = std::max(wh->brakeTorque, 0.0f) * h;
 
-    RayHit ray;
-    if (!world.raycast(top, top - up * (s + R), car.assembly, ray)) {
+    const RayHit& ray = hits[i];
+    if (!ray.object) {
       // In the air: the wheel spins under its torques alone; the brake stops it but never reverses it.
       const float dw = brakeMax / I;
       wh->omega = std::fabs(wh->omega) <= dw ? 0.0f : wh->omega - std::copysign(dw, wh->omega);
@@ -185,31 +209,41 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
     wh->ground = ray.object;
   }
 
-  for (int it = 0; it < iterations; ++it) {
+  // Gauss-Seidel sweeps until no impulse changes its row's velocity by more
+  // than the tolerance, or the iterations run out.
+  int sweeps = 0;
+  while (count > 0 && sweeps < iterations) {
+    ++sweeps;
+    float change = 0;  // the largest velocity change an impulse made in this sweep, m/s
     for (int i = 0; i < count; ++i) {
       Contact& c = contacts[i];
       WheelImpl& wh = *c.w;
       if (c.gamma > 0) {
         float nl = std::max(c.lamN - c.softMass * (c.n.velocity(v, w) + c.softBias + c.gamma * c.lamN), 0.0f);
         c.n.apply(v, w, invM, nl - c.lamN);
+        change = std::max(change, std::fabs(nl - c.lamN) * c.n.inv);
         c.lamN = nl;
       }
       if (c.stop && c.n.inv > 0) {
         float nl = std::max(c.lamStop - (c.n.velocity(v, w) + c.stopBias) / c.n.inv, 0.0f);
         c.n.apply(v, w, invM, nl - c.lamStop);
+        change = std::max(change, std::fabs(nl - c.lamStop) * c.n.inv);
         c.lamStop = nl;
       }
       const float capN = c.lamN + c.lamStop;
       {
         float cdot = c.fwd.velocity(v, w) - wh.omega * c.R;
-        float nl = std::clamp(c.lamF - cdot / (c.fwd.inv + c.R * c.R * c.invI), -c.muF * capN, c.muF * capN);
+        const float inv = c.fwd.inv + c.R * c.R * c.invI;
+        float nl = std::clamp(c.lamF - cdot / inv, -c.muF * capN, c.muF * capN);
         c.fwd.apply(v, w, invM, nl - c.lamF);
         wh.omega -= (nl - c.lamF) * c.R * c.invI;
+        change = std::max(change, std::fabs(nl - c.lamF) * inv);
         c.lamF = nl;
       }
       if (c.side.inv > 0) {
         float nl = std::clamp(c.lamS - c.side.velocity(v, w) / c.side.inv, -c.muS * capN, c.muS * capN);
         c.side.apply(v, w, invM, nl - c.lamS);
+        change = std::max(change, std::fabs(nl - c.lamS) * c.side.inv);
         c.lamS = nl;
       }
       // Combined grip: the two impulses share one friction ellipse, so a
@@ -223,6 +257,7 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
           c.fwd.apply(v, w, invM, nf - c.lamF);
           c.side.apply(v, w, invM, ns - c.lamS);
           wh.omega -= (nf - c.lamF) * c.R * c.invI;
+          change = std::max(change, std::max(std::fabs(nf - c.lamF) * c.fwd.inv, std::fabs(ns - c.lamS) * c.side.inv));
           c.lamF = nf;
           c.lamS = ns;
         }
@@ -231,6 +266,7 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
       // drives the spin towards 0 with at most brakeTorque·h.
       {
         const float hold = c.lamB - wh.omega / c.invI;
+        const float before = c.lamB;
         if (hold >= -c.brakeMax && hold <= c.brakeMax) {
           wh.omega = 0;
           c.lamB = hold;
@@ -239,8 +275,10 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
           wh.omega += (nl - c.lamB) * c.invI;
           c.lamB = nl;
         }
+        change = std::max(change, std::fabs(c.lamB - before) * c.invI * c.R);  // at the tread
       }
     }
+    if (change <= tolerance) break;
   }
 
   rb.setLinearVelocity(v);
@@ -270,6 +308,7 @@ void solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vecto
     wh->spinAngle = std::remainder(wh->spinAngle + wh->omega * h, 2 * kPi);
     wh->lastStep = h;
   }
+  return sweeps;
 }
 
 }  // namespace cm

@@ -11,7 +11,10 @@ class PhysicsWorld;
 class RigidbodyImpl;
 class WheelImpl;
 
-void solveWheels(const PhysicsWorld& world, RigidbodyImpl& body, const std::vector<WheelImpl*>& wheels,
-                 float h, int iterations);
+// At most `iterations` sweeps; it stops after a sweep in which no impulse
+// changed the velocity along its own direction by more than `tolerance` (m/s).
+// Returns the sweeps made.
+int solveWheels(const PhysicsWorld& world, RigidbodyImpl& body, const std::vector<WheelImpl*>& wheels,
+                float h, int iterations, float tolerance);
 
 }  // namespace cm

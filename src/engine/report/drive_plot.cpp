@@ -4,21 +4,32 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
+
+#include "engine/report/units.h"
 
 namespace cm {
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 600;
-constexpr int kLeft = 80, kRight = 24;
+// The right margin holds the panels' second and third scales (rpm; km/h and mph).
+constexpr int kLeft = 80, kRight = 136, kScaleWidth = 60;
 constexpr Rgb kBackground{255, 255, 255}, kInk{40, 40, 40}, kFrame{170, 170, 170}, kGrid{232, 232, 232};
 constexpr Rgb kCrank{31, 100, 180}, kRoad{30, 140, 60}, kThrottle{230, 130, 20}, kBrake{250, 200, 200},
-    kBrakeInk{200, 40, 40}, kShift{120, 120, 120}, kGrind{210, 30, 30};
+    kBrakeInk{200, 40, 40}, kShift{120, 120, 120}, kGrind{210, 30, 30}, kStall{130, 40, 160};
+
+// A value axis in another unit, drawn at the panel's right: value × factor.
+struct Scale {
+  double factor;
+  std::string unit;
+};
 
 struct Panel {
   int top, bottom;
   float maxValue;
   std::string label;
+  std::vector<Scale> scales;
 };
 
 std::string shortNumber(double v) {
@@ -61,9 +72,10 @@ class Plot {
     float topCrank = 0, topSpeed = 0;
     for (const DriveSample& s : f_.trace)
       topCrank = std::max(topCrank, s.crankSpeed), topSpeed = std::max(topSpeed, s.roadSpeed);
-    const Panel crank{78, 258, axisTop(topCrank), "crank speed (rad/s)"};
-    const Panel road{276, 416, axisTop(topSpeed), "road speed (m/s)"};
-    const Panel pedals{434, 524, 100, "throttle (%)"};
+    const Panel crank{78, 258, axisTop(topCrank), "crank speed (rad/s)", {{kRpmPerRadPerSecond, "rpm"}}};
+    const Panel road{276, 416, axisTop(topSpeed), "road speed (m/s)",
+                     {{kKmhPerMetrePerSecond, "km/h"}, {kMphPerMetrePerSecond, "mph"}}};
+    const Panel pedals{434, 524, 100, "throttle (%)", {}};
     gearStrip(48, 70);
     brakeBands(pedals);
     for (const Panel* p : {&crank, &road, &pedals}) frame(*p);
@@ -72,6 +84,7 @@ class Plot {
     curve(pedals, kThrottle, [](const DriveSample& s) { return s.throttle * 100; });
     canvas_.text(kLeft + Canvas::textWidth(pedals.label) + 24, pedals.top + 6, "brake held", kBrakeInk);
     shifts(48, pedals.bottom);
+    stalls(crank);
     timeAxis(pedals.bottom);
     return canvas_;
   }
@@ -93,6 +106,18 @@ class Plot {
     canvas_.line(kLeft, p.top, kLeft, p.bottom, kFrame);
     canvas_.line(kLeft, p.bottom, kWidth - kRight, p.bottom, kFrame);
     canvas_.text(kLeft + 8, p.top + 6, p.label, kInk);
+    for (size_t i = 0; i < p.scales.size(); ++i) scale(p, p.scales[i], kWidth - kRight + 8 + kScaleWidth * i);
+  }
+
+  // Round values of the other unit in a column at `left`, its unit's name at the top.
+  void scale(const Panel& p, const Scale& sc, int left) {
+    const double max = p.maxValue * sc.factor, step = tickStep(max, 4);
+    for (double v = 0; v <= max + step * 0.01; v += step) {
+      const float yy = y(p, static_cast<float>(v / sc.factor));
+      if (yy < p.top + Canvas::textHeight()) break;  // the unit's name stands there
+      canvas_.text(left, static_cast<int>(yy) - 7, shortNumber(v), kInk);
+    }
+    canvas_.text(left, p.top - 7, sc.unit, kInk);
   }
 
   void curve(const Panel& p, Rgb c, const std::function<float(const DriveSample&)>& value) {
@@ -136,9 +161,20 @@ class Plot {
   void shifts(int top, int bottom) {
     for (const DriveShift& s : f_.shifts)
       canvas_.line(x(s.time), top, x(s.time), bottom, s.grind ? kGrind : kShift, s.grind ? 2 : 1, 4);
-    const int legend = kWidth - kRight - Canvas::textWidth("| shift   | shift with grind");
+    const int legend = kWidth - kRight - Canvas::textWidth("| shift   | shift with grind   | stall");
     canvas_.text(legend, 10, "| shift", kShift);
     canvas_.text(legend + Canvas::textWidth("| shift   "), 10, "| shift with grind", kGrind);
+    canvas_.text(legend + Canvas::textWidth("| shift   | shift with grind   "), 10, "| stall", kStall);
+  }
+
+  // Where the engine stalled: a mark across the crank's panel, labelled.
+  void stalls(const Panel& p) {
+    for (const DriveStop& st : f_.stops) {
+      if (!st.stall) continue;
+      const float xx = x(st.time);
+      canvas_.line(xx, p.top, xx, p.bottom, kStall, 2);
+      canvas_.text(static_cast<int>(xx) + 4, p.top + 24, "stall", kStall);
+    }
   }
 
   void timeAxis(int top) {

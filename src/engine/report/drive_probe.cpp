@@ -13,6 +13,14 @@ namespace {
 // Control labels and clip names as the car templates give them.
 constexpr const char* kAccelerator = "Accelerator";
 constexpr const char* kBrake = "Brake";
+
+// A car placed at its spawn point drops onto its wheels and rocks for a
+// moment: that speed is no part of the drive. It has settled once its body
+// has stayed under kStillSpeed for kStillFor, or at kSettledBy at the latest
+// (a car placed on a slope, or driven off before it came to rest).
+constexpr float kStillSpeed = 0.05f;  // m/s
+constexpr float kStillFor = 0.25f;    // s
+constexpr float kSettledBy = 2.0f;    // s of game time
 }  // namespace
 
 int DriveFacts::stalls() const {
@@ -22,7 +30,9 @@ int DriveFacts::stalls() const {
 
 std::string gearName(int gear) {
   if (gear == 0) return "N";
-  return (gear > 0 ? "D" : "R") + std::to_string(gear);
+  // Appended, not "D" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal plus a string.
+  std::string name = gear > 0 ? "D" : "R";
+  return name += std::to_string(gear);
 }
 
 void DriveProbe::attach(Engine& engine) {
@@ -109,11 +119,17 @@ void DriveProbe::observe(Engine& engine) {
         facts_.shifts.push_back({now - dt, last_.gear, r.gear, grinds > 0});
       if (last_.engineRunning && !r.engineRunning) facts_.stops.push_back({now, r.ignition});
     }
+    if (facts_.settledAt < 0) {
+      stillFor_ = r.roadSpeed < kStillSpeed ? stillFor_ + dt : 0;
+      if (stillFor_ >= kStillFor || now >= kSettledBy) facts_.settledAt = now;
+    }
     GearFacts& g = gearFacts(r.gear);
-    g.topSpeed = std::max(g.topSpeed, r.roadSpeed);
+    if (facts_.settledAt >= 0) {
+      g.topSpeed = std::max(g.topSpeed, r.roadSpeed);
+      facts_.distance += r.roadSpeed * dt;
+    }
     g.topCrank = std::max(g.topCrank, r.crankSpeed);
     g.seconds += dt;
-    facts_.distance += r.roadSpeed * dt;
     last_ = r;
     haveLast_ = true;
     sample.crankSpeed = r.crankSpeed;

@@ -49,6 +49,9 @@ struct DriveFacts {
   std::string car;        // type of the engine control unit; empty without a car
   float crankingAt = -1;  // s: the start of the first frame with the starter turning
   float runningAt = -1;   // s: the end of the first frame with the engine running
+  // s: when the car had come to rest on its wheels after being placed; the
+  // top speeds and the distance count from then (-1: it never did).
+  float settledAt = -1;
   std::vector<DriveShift> shifts;
   std::vector<GearFacts> gears;  // in gear order
   std::vector<DriveStop> stops;
@@ -86,6 +89,7 @@ class DriveProbe {
   std::vector<Counted> shiftSounds_, grindSounds_, backfireSounds_;
   DriveState last_;
   bool haveLast_ = false;
+  float stillFor_ = 0;  // s the body has stayed still while settling
   long frames_ = 0;
   long stride_ = 1;  // frames per trace sample
   DriveFacts facts_;

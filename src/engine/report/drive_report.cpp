@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/files/json.h"
+#include "engine/report/units.h"
 #include "platform/value.h"
 
 namespace cm {
@@ -72,10 +73,13 @@ std::string reportText(const DriveReport& r) {
     for (const DriveShift& sh : f.shifts)
       s += row("shift", format("at %.2f s  %s -> %s%s", sh.time, gearName(sh.from).c_str(),
                                gearName(sh.to).c_str(), sh.grind ? "  grind" : ""));
-    s += format("  %-15s %9s %11s %12s\n", "gear", "time", "top speed", "top crank");
+    s += row("settled", f.settledAt < 0 ? "never: no speeds measured"
+                                         : format("at %.2f s; top speeds and distance from then", f.settledAt));
+    s += format("  %-15s %9s %11s%38s\n", "gear", "time", "top speed", "top crank");
     for (const GearFacts& g : f.gears)
-      s += format("  %-15s %7.2f s %7.2f m/s %7.1f rad/s\n", gearName(g.gear).c_str(), g.seconds, g.topSpeed,
-                  g.topCrank);
+      s += format("  %-15s %7.2f s %7.2f m/s %6.1f km/h %5.1f mph %9.1f rad/s %5.0f rpm\n",
+                  gearName(g.gear).c_str(), g.seconds, g.topSpeed, g.topSpeed * kKmhPerMetrePerSecond,
+                  g.topSpeed * kMphPerMetrePerSecond, g.topCrank, g.topCrank * kRpmPerRadPerSecond);
     s += row("stalls", stops(f));
     s += row("distance", format("%.1f m", f.distance));
     s += row("braking", format("%.2f s", f.braking));
@@ -95,6 +99,7 @@ std::string reportJson(const DriveReport& r) {
   doc.set("frames", num(static_cast<double>(r.frames)));
   doc.set("duration_s", num(r.duration));
   doc.set("car", Value::string(f.car));
+  doc.set("settled_s", f.settledAt < 0 ? Value() : num(f.settledAt));
   Value engine = Value::object();
   engine.set("cranking_s", f.crankingAt < 0 ? Value() : num(f.crankingAt));
   engine.set("running_s", f.runningAt < 0 ? Value() : num(f.runningAt));
@@ -119,7 +124,10 @@ std::string reportJson(const DriveReport& r) {
     v.set("label", Value::string(gearName(g.gear)));
     v.set("time_s", num(g.seconds));
     v.set("top_speed_mps", num(g.topSpeed));
+    v.set("top_speed_kmh", num(g.topSpeed * kKmhPerMetrePerSecond));
+    v.set("top_speed_mph", num(g.topSpeed * kMphPerMetrePerSecond));
     v.set("top_crank_radps", num(g.topCrank));
+    v.set("top_crank_rpm", num(g.topCrank * kRpmPerRadPerSecond));
     gears.push(std::move(v));
   }
   doc.set("gears", std::move(gears));

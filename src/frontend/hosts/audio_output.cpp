@@ -3,9 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "engine/audio/mixer.h"
 
@@ -14,22 +11,10 @@ namespace {
 // More queued sound than this means frames come faster than real time (or the
 // device stalled): drop the backlog instead of letting the latency grow.
 constexpr float kMaxQueuedSeconds = 0.25f;
-
-// True when a sound server socket or a sound card device is there to open.
-bool soundDeviceLikely() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists("/dev/snd", ec)) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime && (fs::exists(std::string(runtime) + "/pulse/native", ec) ||
-                     fs::exists(std::string(runtime) + "/pipewire-0", ec));
-}
 }  // namespace
 
 AudioOutput::AudioOutput() {
-  // Without any sound device, SDL's ALSA backend prints pages of noise before
-  // failing: go straight to the silent dummy driver.
-  if (!std::getenv("SDL_AUDIODRIVER") && !soundDeviceLikely()) setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The host has chosen the driver (SDL_AUDIODRIVER) for its platform.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "carmech: no audio: %s\n", SDL_GetError());
     return;

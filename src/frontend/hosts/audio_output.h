@@ -1,7 +1,7 @@
 // Sends the scene mixer's sound to the sound card. The loop clocks the mixer
 // (each frame renders that frame's real duration of sound), and this queues
-// what it rendered, so no second thread touches the engine. Without a sound
-// card it falls back to SDL's dummy driver and stays silent.
+// what it rendered, so no second thread touches the engine. The host picks
+// the sound driver first; without a sound device it runs silent.
 #pragma once
 
 #include <cstdint>

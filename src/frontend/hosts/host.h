@@ -1,7 +1,19 @@
-// The native desktop host: an SDL2 window with an OpenGL 3.3 core context,
-// a loop that runs the front end's frame once per displayed frame, keeps to
-// the scene's target frame rate when the driver does not wait for vsync, and
-// saves a screenshot when asked.
+// What every platform's host provides the front end, and how the program
+// opens it. A host (hosts/desktop/, hosts/web/) supplies:
+//   - a window with its GL context (GL 3.3 core, or GL ES 3.0 where the GL
+//     layer is built with CARMECH_GLES3): a HostWindow, here one SdlWindow
+//     (hosts/sdl_window.h) for both;
+//   - frame pacing: it calls FrontEnd::frame once per displayed frame with
+//     the real time since the last (the desktop's loop keeps to the scene's
+//     frame rate, the browser's frame callback to the display's);
+//   - the audio device: it picks the sound driver before the front end's
+//     AudioOutput opens it;
+//   - where settings live: the engine's settings file, kept through the
+//     platform's storage (a file, or the browser's IndexedDB);
+//   - display metrics: the window's logical size and its drawable pixels
+//     (their ratio is the pixel density), read afresh every frame;
+//   - the first-start policy: whether the keys help opens by itself.
+// runDesktop is each host's entry; openDesktop the program's way to it.
 #pragma once
 
 #include <functional>
@@ -11,8 +23,31 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "frontend/input/input_event.h"
 
 namespace cm::frontend {
+
+struct WindowGeometry {
+  int width = 0, height = 0;                  // logical size: pointer events and the overlay
+  int drawableWidth = 0, drawableHeight = 0;  // pixels of the GL framebuffer
+};
+
+// The window and its GL context, as the front end uses them each frame.
+class HostWindow {
+ public:
+  virtual ~HostWindow() = default;
+  virtual WindowGeometry geometry() const = 0;
+  // This frame's input, in order.
+  virtual void readEvents(std::vector<InputEvent>& out) = 0;
+  // Dear ImGui's platform side: started after the fonts load, a frame begun
+  // before each ImGui frame, stopped before the ImGui context goes.
+  virtual void startUi() = 0;
+  virtual void beginUiFrame() = 0;
+  virtual void stopUi() = 0;
+  // The scene's resolution and full-screen requests (the menu's quality levels).
+  virtual void setFullScreen(bool on) = 0;
+  virtual void setSize(int width, int height) = 0;
+};
 
 struct DesktopOptions {
   int width = 1280;

@@ -14,37 +14,35 @@ bool point(const Value* v, float& x, float& y) {
   return true;
 }
 
-void pushFinger(Uint32 type, long long finger, float x, float y) {
+SDL_Event finger(Uint32 type, long long id, float x, float y) {
   SDL_Event e{};
   e.type = type;
   e.tfinger.type = type;
   e.tfinger.touchId = 1;
-  e.tfinger.fingerId = finger;
+  e.tfinger.fingerId = id;
   e.tfinger.x = x;
   e.tfinger.y = y;
   e.tfinger.pressure = 1;
-  e.tfinger.timestamp = SDL_GetTicks();
-  SDL_PushEvent(&e);
+  return e;
 }
 
-void pushMouse(Uint32 type, int x, int y) {
+SDL_Event mouse(Uint32 type, int x, int y) {
   SDL_Event e{};
   e.type = type;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = x;
   e.button.y = y;
-  e.button.timestamp = SDL_GetTicks();
-  SDL_PushEvent(&e);
+  return e;
 }
 
-void pushKey(Uint32 type, const std::string& name) {
+SDL_Event key(Uint32 type, const std::string& name) {
   SDL_Event e{};
   e.type = type;
   e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
   e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
-  SDL_PushEvent(&e);
+  return e;
 }
 
 }  // namespace
@@ -97,22 +95,25 @@ bool EventScript::read(const std::string& path, std::string& error) {
   return true;
 }
 
-void EventScript::push(long frame, int width, int height) const {
+std::vector<SDL_Event> EventScript::due(long frame, int width, int height) const {
   const float w = static_cast<float>(std::max(1, width)), h = static_cast<float>(std::max(1, height));
+  std::vector<SDL_Event> out;
   for (const Event& e : events_) {
     if (e.frame != frame) continue;
     switch (e.kind) {
-      case Event::Kind::FingerDown: pushFinger(SDL_FINGERDOWN, e.finger, e.x / w, e.y / h); break;
-      case Event::Kind::FingerMove: pushFinger(SDL_FINGERMOTION, e.finger, e.x / w, e.y / h); break;
-      case Event::Kind::FingerUp: pushFinger(SDL_FINGERUP, e.finger, e.x / w, e.y / h); break;
+      case Event::Kind::FingerDown: out.push_back(finger(SDL_FINGERDOWN, e.finger, e.x / w, e.y / h)); break;
+      case Event::Kind::FingerMove: out.push_back(finger(SDL_FINGERMOTION, e.finger, e.x / w, e.y / h)); break;
+      case Event::Kind::FingerUp: out.push_back(finger(SDL_FINGERUP, e.finger, e.x / w, e.y / h)); break;
       case Event::Kind::Click:
-        pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(e.x), static_cast<int>(e.y));
-        pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(e.x), static_cast<int>(e.y));
+        out.push_back(mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(e.x), static_cast<int>(e.y)));
+        out.push_back(mouse(SDL_MOUSEBUTTONUP, static_cast<int>(e.x), static_cast<int>(e.y)));
         break;
-      case Event::Kind::KeyDown: pushKey(SDL_KEYDOWN, e.key); break;
-      case Event::Kind::KeyUp: pushKey(SDL_KEYUP, e.key); break;
+      case Event::Kind::KeyDown: out.push_back(key(SDL_KEYDOWN, e.key)); break;
+      case Event::Kind::KeyUp: out.push_back(key(SDL_KEYUP, e.key)); break;
     }
   }
+  for (SDL_Event& e : out) e.common.timestamp = SDL_GetTicks();
+  return out;
 }
 
 }  // namespace cm::frontend

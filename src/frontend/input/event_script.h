@@ -1,5 +1,6 @@
 // Input played into the window at given frames, as SDL events on the real
-// input path: fingers, the mouse and keys. For tests and tools that check
+// input path (read with the window's own, after those already queued):
+// fingers, the mouse and keys. For tests and tools that check
 // what a player's touch does (--events FILE.json with --screenshot).
 //
 //   [{"frame": 30, "finger": 1, "down": [1220, 600]},   finger 1 lands (window pixels)
@@ -20,8 +21,9 @@ class EventScript {
  public:
   // False with `error` naming the file and the fault.
   bool read(const std::string& path, std::string& error);
-  // Pushes the events due at this frame; `width`, `height` is the window's logical size.
-  void push(long frame, int width, int height) const;
+  // The events due at this frame, stamped with the time now; `width`,
+  // `height` is the window's logical size.
+  std::vector<SDL_Event> due(long frame, int width, int height) const;
   bool empty() const { return events_.empty(); }
 
  private:

@@ -1,19 +1,10 @@
 #include "frontend/input/pointer_input.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string>
+
+#include "frontend/input/sdl_events.h"
 
 namespace cm::frontend {
-namespace {
-
-std::string keyName(SDL_Keycode k) {
-  std::string n = SDL_GetKeyName(k);
-  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-  return n;
-}
-
-}  // namespace
 
 void PointerInput::beginFrame() {
   // The mouse stays known between clicks; a finger goes once it is lifted.
@@ -47,56 +38,59 @@ const Pointer* PointerInput::primary() const {
 }
 
 void PointerInput::handle(const SDL_Event& e, int width, int height, Input& in) {
-  switch (e.type) {
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      Pointer& p = pointer(static_cast<long long>(e.tfinger.fingerId));
-      const float x = e.tfinger.x * static_cast<float>(width), y = e.tfinger.y * static_cast<float>(height);
-      if (e.type == SDL_FINGERDOWN) {
-        p.x = x;
-        p.y = y;
+  handle(translateEvent(e, width, height), in);
+}
+
+void PointerInput::handle(const InputEvent& e, Input& in) {
+  using Kind = InputEvent::Kind;
+  switch (e.kind) {
+    case Kind::FingerDown:
+    case Kind::FingerMove:
+    case Kind::FingerUp: {
+      Pointer& p = pointer(e.finger);
+      if (e.kind == Kind::FingerDown) {
+        p.x = e.x;
+        p.y = e.y;
         p.down = p.pressed = true;
         p.released = false;
       } else {
-        move(p, x, y);
-        if (e.type == SDL_FINGERUP) {
+        move(p, e.x, e.y);
+        if (e.kind == Kind::FingerUp) {
           p.down = false;
           p.released = true;
         }
       }
       break;
     }
-    case SDL_MOUSEMOTION:
-      // SDL also reports fingers as a synthetic mouse; the finger events already count.
-      if (e.motion.which != SDL_TOUCH_MOUSEID)
-        move(pointer(Pointer::kMouse), static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+    case Kind::MouseMove:
+      // The platform also reports fingers as a mouse; the finger events already count.
+      if (!e.fromFinger) move(pointer(Pointer::kMouse), e.x, e.y);
       break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID) break;
-      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (e.button.button == SDL_BUTTON_LEFT) {
+    case Kind::MouseDown:
+    case Kind::MouseUp: {
+      if (e.fromFinger) break;
+      const bool down = e.kind == Kind::MouseDown;
+      if (e.button == InputEvent::Button::Left) {
         Pointer& p = pointer(Pointer::kMouse);
-        move(p, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        move(p, e.x, e.y);
         p.down = down;
         if (down)
           p.pressed = true;
         else
           p.released = true;
       } else {
-        const int b = e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        const int b = e.button == InputEvent::Button::Right ? 1 : 2;
         in.mouseHeld[b] = down;
         if (down) in.mouseDown[b] = true;
       }
       break;
     }
-    case SDL_MOUSEWHEEL: scroll_ += static_cast<float>(e.wheel.y); break;
-    case SDL_KEYDOWN:
-      if (!e.key.repeat) in.keysDown.insert(keyName(e.key.keysym.sym));
-      in.keysHeld.insert(keyName(e.key.keysym.sym));
+    case Kind::Wheel: scroll_ += e.wheel; break;
+    case Kind::KeyDown:
+      if (!e.repeat) in.keysDown.insert(e.key);
+      in.keysHeld.insert(e.key);
       break;
-    case SDL_KEYUP: in.keysHeld.erase(keyName(e.key.keysym.sym)); break;
+    case Kind::KeyUp: in.keysHeld.erase(e.key); break;
     default: break;
   }
 }

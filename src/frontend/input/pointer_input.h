@@ -15,27 +15,20 @@
 
 #include <vector>
 
+#include "frontend/input/input_event.h"
 #include "frontend/input/pinch_zoom.h"
+#include "frontend/input/pointer.h"
 #include "platform/input.h"
 
 namespace cm::frontend {
-
-struct Pointer {
-  static constexpr long long kMouse = -1;
-  long long id = kMouse;  // SDL finger id, or kMouse
-  float x = 0, y = 0;     // window logical pixels, origin top left
-  float dx = 0, dy = 0;   // movement this frame
-  bool down = false;      // touching, or the left button held
-  bool pressed = false;   // went down this frame
-  bool released = false;  // went up this frame (a tap can go down and up in one frame)
-  bool claimed = false;   // taken by the overlay; the scene does not see it
-};
 
 class PointerInput {
  public:
   // Forgets pointers that went up last frame and clears this frame's edges.
   void beginFrame();
-  // Mouse, finger, key and wheel events; `width`, `height` are the window's logical size.
+  // Mouse, finger, key and wheel events.
+  void handle(const InputEvent& e, Input& in);
+  // The same for an SDL event; `width`, `height` are the window's logical size.
   void handle(const SDL_Event& e, int width, int height, Input& in);
   // Writes the pointers the overlay left alone into the scene's Input.
   void publish(Input& in, int height);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "frontend/input/pointer_input.h"
-#include "frontend/overlay/control_pad.h"
+#include "frontend/overlay/pad_grips.h"
+#include "frontend/overlay/ui_layout.h"
 #include "platform/input.h"
 #include "platform/settings.h"
 

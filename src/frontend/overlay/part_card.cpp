@@ -18,34 +18,17 @@ constexpr const char* kHint = "Tap a part to inspect it";
 
 using Verdict = TapGesture::Verdict;
 
-// Marks the presses this overlay pushes again once a press turns into a drag.
-constexpr Uint32 kReplayMouse = 0x7E9A7;
-constexpr SDL_TouchID kReplayTouch = -0x7E9A7;
 constexpr long kMousePointer = -1;
 
-float seconds(Uint32 ms) {
-  return static_cast<float>(ms) / 1000.0f;
-}
-
-void replayMouse(int x, int y) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.which = kReplayMouse;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = SDL_PRESSED;
-  e.button.x = x;
-  e.button.y = y;
-  SDL_PushEvent(&e);
-}
-
-void replayFinger(const SDL_TouchFingerEvent& f) {
-  SDL_Event e{};
-  e.type = SDL_FINGERDOWN;
-  e.tfinger = f;
-  e.tfinger.type = SDL_FINGERDOWN;
-  e.tfinger.touchId = kReplayTouch;
-  e.tfinger.dx = e.tfinger.dy = 0;
-  SDL_PushEvent(&e);
+// The held press again, as a new press where its pointer now is.
+InputEvent replay(const InputEvent& held) {
+  InputEvent e = held;
+  e.kind = held.kind == InputEvent::Kind::FingerDown || held.kind == InputEvent::Kind::FingerMove
+               ? InputEvent::Kind::FingerDown
+               : InputEvent::Kind::MouseDown;
+  e.button = InputEvent::Button::Left;
+  e.replayed = true;
+  return e;
 }
 
 // The inspector's windows at the size of the overlay's controls: text as
@@ -97,68 +80,61 @@ float PartCardOverlay::inspectorLeft(int width) const {
   return windows_.empty() ? static_cast<float>(width) / 2 : windows_.front().rect.x;
 }
 
-bool PartCardOverlay::pressed(Verdict v, const SDL_Event& e) {
+bool PartCardOverlay::pressed(Verdict v, const InputEvent& e, std::vector<InputEvent>& replays) {
   if (v == Verdict::Hold) held_ = e;
-  if (v == Verdict::ReplayHeld) {
-    if (held_.type == SDL_FINGERDOWN)
-      replayFinger(held_.tfinger);
-    else
-      replayMouse(held_.button.x, held_.button.y);
-  }
+  if (v == Verdict::ReplayHeld) replays.push_back(replay(held_));
   return v == Verdict::Hold;
 }
 
-bool PartCardOverlay::holdBack(const SDL_Event& e, int width, int height, bool overControls) {
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      // Fingers are the scene's touch input; the mouse SDL makes of them is for
-      // the controls (ImGui reads the pointer itself), so a finger never drags twice.
-      if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-      if (e.button.which == kReplayMouse || e.button.button != SDL_BUTTON_LEFT) return false;
-      if (e.type == SDL_MOUSEBUTTONUP)
-        return gesture_.release(kMousePointer, seconds(e.button.timestamp)) != Verdict::Pass;
-      return pressed(gesture_.press(kMousePointer, static_cast<float>(e.button.x),
-                                    static_cast<float>(e.button.y), seconds(e.button.timestamp),
-                                    overControls || covers(static_cast<float>(e.button.x),
-                                                           static_cast<float>(e.button.y))),
-                     e);
-    case SDL_MOUSEMOTION: {
+bool PartCardOverlay::holdBack(const InputEvent& e, bool overControls, std::vector<InputEvent>& replays) {
+  using Kind = InputEvent::Kind;
+  switch (e.kind) {
+    case Kind::MouseDown:
+    case Kind::MouseUp:
+      // Fingers are the scene's touch input; the mouse the platform makes of
+      // them is for the controls (ImGui reads the pointer itself), so a finger never drags twice.
+      if (e.fromFinger) return true;
+      if (e.replayed || e.button != InputEvent::Button::Left) return false;
+      if (e.kind == Kind::MouseUp) return gesture_.release(kMousePointer, e.seconds) != Verdict::Pass;
+      return pressed(gesture_.press(kMousePointer, e.x, e.y, e.seconds, overControls || covers(e.x, e.y)), e,
+                     replays);
+    case Kind::MouseMove: {
       // Moving the pointer turns nothing by itself; only a held button does.
-      if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      const Verdict v =
-          gesture_.move(kMousePointer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      if (v == Verdict::Replay) replayMouse(e.motion.x, e.motion.y);
+      if (e.fromFinger) return false;
+      const Verdict v = gesture_.move(kMousePointer, e.x, e.y);
+      if (v == Verdict::Replay) replays.push_back(replay(e));
       if (v == Verdict::Hold) {
-        held_.button.x = e.motion.x;
-        held_.button.y = e.motion.y;
+        held_.x = e.x;
+        held_.y = e.y;
       }
       return false;
     }
-    case SDL_FINGERDOWN:
-      if (e.tfinger.touchId == kReplayTouch) return false;
+    case Kind::FingerDown:
+      if (e.replayed) return false;
       // A finger on the card's own windows is theirs: ImGui knows where the
       // last pointer was, not where a new finger lands.
-      return pressed(gesture_.press(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h,
-                                    seconds(e.tfinger.timestamp),
-                                    overControls || covers(e.tfinger.x * w, e.tfinger.y * h)),
-                     e);
-    case SDL_FINGERMOTION: {
-      const Verdict v =
-          gesture_.move(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
-      if (v == Verdict::Replay) replayFinger(e.tfinger);
+      return pressed(gesture_.press(static_cast<long>(e.finger), e.x, e.y, e.seconds,
+                                    overControls || covers(e.x, e.y)),
+                     e, replays);
+    case Kind::FingerMove: {
+      const Verdict v = gesture_.move(static_cast<long>(e.finger), e.x, e.y);
+      if (v == Verdict::Replay) replays.push_back(replay(e));
       if (v == Verdict::Hold) {
-        held_.tfinger.x = e.tfinger.x;
-        held_.tfinger.y = e.tfinger.y;
+        held_.x = e.x;
+        held_.y = e.y;
       }
       return v != Verdict::Pass;
     }
-    case SDL_FINGERUP:
-      return gesture_.release(static_cast<long>(e.tfinger.fingerId), seconds(e.tfinger.timestamp)) !=
-             Verdict::Pass;
+    case Kind::FingerUp:
+      return gesture_.release(static_cast<long>(e.finger), e.seconds) != Verdict::Pass;
     default: return false;
   }
+}
+
+void PartCardOverlay::claimPresses(std::vector<Pointer>& pointers) const {
+  if (!ImGui::GetIO().WantCaptureMouse) return;
+  for (Pointer& p : pointers)
+    if (p.pressed) p.claimed = true;
 }
 
 void PartCardOverlay::update() {
@@ -234,8 +210,10 @@ void PartCardOverlay::draw(int width, int height, float top) {
   keepItemRect("Focus", "card button");
   ImGui::SameLine();
   if (ImGui::Button("Close", button)) open = false;
-  keepItemRect("Close", "card button");
+  const ImVec2 closeMin = ImGui::GetItemRectMin(), closeMax = ImGui::GetItemRectMax();
   keepWindowRect(card->title);
+  windows_.push_back(
+      {"Close", "close", UiRect{closeMin.x, closeMin.y, closeMax.x - closeMin.x, closeMax.y - closeMin.y}});
   ImGui::End();
   if (!open) inspector_.close();
 }

@@ -5,8 +5,6 @@
 // so a tap never reaches the scene's input and never turns a camera.
 #pragma once
 
-#include <SDL.h>
-
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +12,8 @@
 #include "engine/engine.h"
 #include "engine/inspector/inspector.h"
 #include "engine/inspector/tap_gesture.h"
+#include "frontend/input/input_event.h"
+#include "frontend/input/pointer_input.h"
 #include "frontend/overlay/ui_layout.h"
 
 namespace cm::frontend {
@@ -23,8 +23,11 @@ class PartCardOverlay {
   explicit PartCardOverlay(Engine& engine) : engine_(engine), inspector_(engine) {}
 
   // Whether the scene's input must not see this event (a press that may still
-  // be a tap). A press that turns into a drag is pushed again as a new event.
-  bool holdBack(const SDL_Event& e, int width, int height, bool overControls);
+  // be a tap). A held press that turns out not to be one goes into `replays`,
+  // for the caller to hand on after the events it has.
+  bool holdBack(const InputEvent& e, bool overControls, std::vector<InputEvent>& replays);
+  // In the input chain after the overlay's controls: presses on the inspector's windows are theirs.
+  void claimPresses(std::vector<Pointer>& pointers) const;
   // After each engine frame: the card's values and the lit power path.
   void update();
   // Inside the ImGui frame: picks for a finished tap, draws the toggle and the card.
@@ -38,7 +41,8 @@ class PartCardOverlay {
   float inspectorLeft(int width) const;
   // Whether (x, y) lies on one of the inspector's windows as last drawn.
   bool covers(float x, float y) const;
-  // The windows as last drawn ("window", by title) and the power path's "toggle", for the layout report.
+  // The windows as last drawn ("window", by title), the power path's "toggle" and the card's
+  // "close", for the layout report.
   const std::vector<ReportedRect>& reported() const { return windows_; }
   // The renderer's tint for a shape's object: the picked part outlined, the
   // parts on the power path lit while the toggle is on, else none.
@@ -50,12 +54,12 @@ class PartCardOverlay {
   Engine& engine_;
   Inspector inspector_;
   TapGesture gesture_;
-  SDL_Event held_{};  // the press the gesture holds, where its pointer last was
+  InputEvent held_;  // the press the gesture holds, where its pointer last was
   // Hands the gesture's verdict on a press to the scene's input: whether to hold the event back.
-  bool pressed(TapGesture::Verdict v, const SDL_Event& e);
+  bool pressed(TapGesture::Verdict v, const InputEvent& e, std::vector<InputEvent>& replays);
   std::optional<TapGesture::Tap> pendingTap_;
   std::unordered_set<const SceneObject*> lit_;
-  // The windows as last drawn, the Inspector first, and its toggle.
+  // The windows as last drawn, the Inspector first, its toggle and the card's Close.
   std::vector<ReportedRect> windows_;
   void keepWindowRect(const std::string& label);
   // The last ImGui item's rectangle, for the layout report.

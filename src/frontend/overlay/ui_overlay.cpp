@@ -87,7 +87,7 @@ void UiOverlay::draw(Engine& engine, const WindowGeometry& window) {
     taken.push_back(panel);
     frame_.panels.push_back(panel);
   }
-  pad_.draw(frame_.controls, m, live_.get());
+  drawControls(frame_.controls, pad_, m, live_.get());
   frame_.banner = adverts_.draw(engine.localAdverts(), m, taken);
   // Free captions start below the banner and the controls along the top edge.
   float top = std::max(m.topMargin + m.pitch(), frame_.banner.h > 0 ? frame_.banner.bottom() + m.gap : 0);
@@ -139,8 +139,10 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
     if (on >= 0) out << ", \"on\": " << (on ? "true" : "false");
     sep = "},\n";
   };
-  for (const PlacedControl& p : frame_.controls)
+  for (const PlacedControl& p : frame_.controls) {
     entry(p.control.label, toString(p.control.kind), p.rect, p.lit);
+    if (const Slider* s = p.control.slider()) out << ", \"value\": " << s->value;
+  }
   if (frame_.advertShown) entry("Close advert", "close", frame_.advertClose);
   if (frame_.banner.h > 0) entry("banner", "banner", frame_.banner);
   // The instruments too, for tests that read the picture: each dial with the

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "frontend/hosts/window_mode.h"
+#include "frontend/hosts/host.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/advert_overlay.h"
 #include "frontend/overlay/control_pad.h"
 #include "frontend/overlay/help_overlay.h"
 #include "frontend/overlay/instrument_cluster.h"
+#include "frontend/overlay/pad_grips.h"
 
 namespace cm::frontend {
 
@@ -55,14 +56,14 @@ class UiOverlay {
   // title bar (`titleHeight` tall) would land on a control.
   float topRightClearance(float left, float titleHeight) const;
   // The last frame's controls, banner, dials and labels, then `others`, as a
-  // JSON array of {"label", "kind", "x", "y", "w", "h"} (window pixels).
+  // JSON array of {"label", "kind", "x", "y", "w", "h"} (window pixels), a slider with its "value".
   std::string layoutJson(const std::vector<ReportedRect>& others = {}) const;
 
  private:
   std::vector<PlacedControl> layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const;
   void drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top);
 
-  ControlPad pad_;
+  PadGrips pad_;
   HelpOverlay help_;
   AdvertOverlay adverts_;
   OverlayFrame frame_;

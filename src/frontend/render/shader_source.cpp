@@ -5,7 +5,7 @@
 namespace cm::frontend {
 
 GlslFlavour buildFlavour() {
-#ifdef __EMSCRIPTEN__
+#ifdef CARMECH_GLES3
   return GlslFlavour::Es300;
 #else
   return GlslFlavour::Core330;

@@ -144,5 +144,45 @@ TEST_F(SettingsCrashSafety, KillingASavingProcessNeverLeavesATornFile) {
   }
 }
 
+// Two processes that read the settings, then save one key each at the same
+// moment: the file keeps both changes, round after round.
+TEST_F(SettingsCrashSafety, TwoProcessesSavingAtOnceKeepBothChanges) {
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t savers[2];
+    for (int k = 0; k < 2; ++k) {
+      savers[k] = ::fork();
+      ASSERT_GE(savers[k], 0);
+      if (savers[k] == 0) {
+        ::close(go[1]);
+        Log log;
+        FileSettings s(path_, log);
+        s.setInt(k ? "b" : "a", round);
+        char byte = 0;
+        const bool told = ::write(ready[1], "r", 1) == 1;
+        ::read(go[0], &byte, 1);  // returns once the parent closes its end: both save at once
+        ::_exit(told && s.save() ? 0 : 1);
+      }
+    }
+    char byte = 0;
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(go[1]);
+    for (pid_t saver : savers) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int fd : {ready[0], ready[1], go[0]}) ::close(fd);
+    Log log;
+    FileSettings s(path_, log);
+    EXPECT_EQ(s.getInt("a", -1), round);
+    EXPECT_EQ(s.getInt("b", -1), round);
+  }
+  EXPECT_TRUE(strays().empty());
+}
+
 }  // namespace
 }  // namespace cm

@@ -1,12 +1,15 @@
 // A tap on a part's centre, as the player sees it through the active camera,
 // picks that part: both cars, several cameras, parts behind the transparent
-// body and tiny parts under scaled mounts.
+// body and tiny parts under scaled mounts. A tap beside a part picks the one
+// nearest the finger within a fingertip's radius.
 #include "engine/inspector/picking.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/inspector/inspector.h"
 #include "engine/program.h"
+#include "platform/part_info.h"
+#include "platform/shape.h"
 #include "platform/part_info.h"
 #include "support/car1_drive.h"
 #include "support/car2_template.h"
@@ -128,7 +131,8 @@ TEST(Picking, ATapLooksThroughTheActiveEnabledCameraOfHighestDepth) {
     int depth;
     bool enabled = true, active = true;
   };
-  const Eye eyes[] = {{"low", 2}, {"high", 5}, {"lowest", 1}, {"disabled", 9, false}, {"inactive", 8, true, false}};
+  const Eye eyes[] = {
+      {"low", 2}, {"high", 5}, {"lowest", 1}, {"disabled", 9, false}, {"inactive", 8, true, false}};
   std::vector<SceneObject*> cameras;
   float x = 0;
   for (const Eye& e : eyes) {
@@ -168,16 +172,16 @@ TEST(Picking, ScreenRaysKeepThePortraitSidesAndFollowTheUprightLift) {
     float degreesRight;  // the ray's angle from straight ahead, towards +x
   };
   const Case cases[] = {
-      {1280, 720, 0.1f, 640, 360, 0},                 // landscape: no lift
-      {400, 800, 0.1f, 200, 400 - 80, 0},             // 9:16 and narrower: all of it
+      {1280, 720, 0.1f, 640, 360, 0},                      // landscape: no lift
+      {400, 800, 0.1f, 200, 400 - 80, 0},                  // 9:16 and narrower: all of it
       {600, 800, 0.1f, 300, 400 - 0.1f * 800 * 4 / 7, 0},  // 3:4 lies 4/7 of the way from square to 9:16
       {960, 720, 0, 0, 360, -side43},
       {400, 800, 0, 0, 400, -side43},  // the same sides as 4:3
       {400, 800, 0, 400, 400, side43},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " lift " << c.lift << " at " << c.x << ","
-                                      << c.y);
+    SCOPED_TRACE(::testing::Message()
+                 << c.width << "x" << c.height << " lift " << c.lift << " at " << c.x << "," << c.y);
     Camera camera;
     camera.fieldOfView = 60;
     camera.uprightLift = c.lift;
@@ -207,6 +211,56 @@ TEST(Picking, ScreenRaysGoThroughAFramedLens) {
   const Vec3 topRight = screenRay(view, 800, 0, 800, 600).direction;
   EXPECT_NEAR(topRight.x / topRight.z, 0.3f + 0.25f * 800 / 600, 1e-5f);
   EXPECT_NEAR(topRight.y / topRight.z, -0.1f + 0.25f, 1e-5f);
+}
+
+// Small balls seen through a camera straight down +z from 10 m, each the same
+// few pixels across wherever it stands, placed by their offset on screen.
+struct FingerScene {
+  test::Headless h;
+  FingerScene() {
+    SceneObject& cam = h.object("camera", {0, 0, -10});
+    cam.addComponent<Camera>();
+  }
+  // A ball whose centre shows `dx` pixels right of the screen's middle, `depth` m from the camera.
+  void ball(const std::string& name, float dx, float depth) {
+    const float perPixel = std::tan(30 * kDeg2Rad) * depth / (kHeight / 2.0f);
+    SceneObject& o = h.object(name, {dx * perPixel, 0, depth - 10});
+    Shape& s = o.addComponent<Shape>();
+    s.mesh = Shape::Mesh::Sphere;
+    s.radius = 4 * perPixel;
+    o.addComponent<PartInfo>().title = name;
+  }
+  std::string tapAt(float dx, float radius = fingerRadius(1)) {
+    Inspector inspector(h.engine);
+    inspector.tap(kWidth / 2.0f + dx, kHeight / 2.0f, kWidth, kHeight, radius);
+    return inspector.picked() ? inspector.picked()->name() : "";
+  }
+};
+
+TEST(Picking, ATapPicksThePartNearestTheFingerWithinItsReach) {
+  {
+    FingerScene s;
+    s.ball("gear", 0, 10);
+    EXPECT_EQ(s.tapAt(0), "gear");
+    EXPECT_EQ(s.tapAt(-36), "gear") << "beside it, within 44 px";
+    EXPECT_EQ(s.tapAt(60), "") << "beyond a fingertip at density 1";
+    EXPECT_EQ(s.tapAt(60, fingerRadius(2)), "gear") << "within it at density 2";
+    EXPECT_EQ(s.tapAt(30, 0), "") << "with no reach only the exact ray counts";
+  }
+  // Two balls either side of the tap, one near the camera and one far: the
+  // nearer the finger wins, the front one when they are as near.
+  struct Case {
+    float frontDx, backDx;
+    const char* picked;
+  };
+  for (const Case& c : {Case{-18, 18, "front"}, Case{18, -18, "front"}, Case{-30, 10, "back"},
+                        Case{10, -30, "front"}}) {
+    SCOPED_TRACE(std::to_string(c.frontDx) + " / " + std::to_string(c.backDx));
+    FingerScene s;
+    s.ball("front", c.frontDx, 5);
+    s.ball("back", c.backDx, 15);
+    EXPECT_EQ(s.tapAt(0), c.picked);
+  }
 }
 
 // Rays against each kind of bounds, in a scaled and turned frame.

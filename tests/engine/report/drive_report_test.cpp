@@ -14,8 +14,9 @@ DriveFacts juddersThenStalls() {
   f.car = "ecu";
   f.crankingAt = 0.2f;
   f.runningAt = 0.85f;
+  f.settledAt = 0.6f;
   f.shifts = {{3.5f, 0, 1, false}, {8.5f, 1, 2, true}};
-  f.gears = {{0, 1, 60, 3.5f}, {1, 9, 75, 5}, {2, 13, 85, 5}};
+  f.gears = {{0, 1, 60, 3.5f}, {1, 10, 100, 5}, {2, 13, 85, 5}};
   // A judder as it pulls away, a stall under the brake, then the key.
   f.stops = {{3.55f, true}, {3.6f, true}, {3.7f, true}, {12.0f, true}, {14.0f, false}};
   for (int i = 0; i <= 150; ++i) {
@@ -38,6 +39,9 @@ TEST(DriveReport, TableReadsAtAGlanceAndJsonHoldsTheSameFacts) {
        {"cranked from 0.20 s, running at 0.85 s (0.65 s)", "shift           at 3.50 s  N -> D1\n",
         "shift           at 8.50 s  D1 -> D2  grind\n",
         "stalls          4: 3.55 to 3.70 s (3 times), 12.00 s; switched off 1 time\n",
+        "settled         at 0.60 s; top speeds and distance from then\n",
+        // SI, then the units a driver reads: 10 m/s, 100 rad/s.
+        "D1                 5.00 s   10.00 m/s   36.0 km/h  22.4 mph     100.0 rad/s   955 rpm\n",
         "telemetry       out/d.csv (31 rows)"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 
@@ -47,6 +51,12 @@ TEST(DriveReport, TableReadsAtAGlanceAndJsonHoldsTheSameFacts) {
   EXPECT_EQ(json.find("stalls_s")->items().size(), 4u);
   EXPECT_EQ(json.find("switched_off_s")->items().size(), 1u);
   EXPECT_EQ(json.find("gears")->items()[2].find("label")->asString(), "D2");
+  const Value& first = json.find("gears")->items()[1];
+  EXPECT_NEAR(first.find("top_speed_mps")->asNumber(), 10, 1e-6);
+  EXPECT_NEAR(first.find("top_speed_kmh")->asNumber(), 36, 1e-4);
+  EXPECT_NEAR(first.find("top_speed_mph")->asNumber(), 22.369, 1e-3);
+  EXPECT_NEAR(first.find("top_crank_rpm")->asNumber(), 954.93, 1e-2);
+  EXPECT_FLOAT_EQ(static_cast<float>(json.find("settled_s")->asNumber()), 0.6f);
   EXPECT_EQ(json.find("outputs")->find("telemetry")->asString(), "out/d.csv");
 
   // A scene without an engine unit reports what it can and no engine.
@@ -68,6 +78,22 @@ TEST(DrivePlot, DrawsTheDriveAndCopesWithNothingToDraw) {
   EXPECT_GT(coloured, 500);
   const std::string png = plot.png();
   EXPECT_EQ(png.substr(1, 3), "PNG");
+
+  // Each stall is marked across the crank's panel in its own colour; a drive
+  // without stalls has none of it.
+  auto stallInk = [](const Canvas& c) {
+    int n = 0;
+    for (int y = 78; y < 258; ++y)
+      for (int x = 80; x < c.width(); ++x) {
+        const Rgb p = c.pixel(x, y);
+        n += p.r == 130 && p.g == 40 && p.b == 160;
+      }
+    return n;
+  };
+  EXPECT_GT(stallInk(plot), 4 * 150);
+  DriveFacts calm = juddersThenStalls();
+  calm.stops.clear();
+  EXPECT_EQ(stallInk(drawDrivePlot(calm, "drive.json", 15)), 0);
 
   // No samples, no car, no time: still a picture, nothing divided by zero.
   const Canvas empty = drawDrivePlot(DriveFacts{}, "empty.json", 0);

@@ -8,19 +8,15 @@
 
 #include <vector>
 
+#include "frontend/input/sdl_events.h"
+
 namespace cm::frontend {
 namespace {
 
 constexpr int kWidth = 800, kHeight = 400;
 
 SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.type = type;
-  e.tfinger.fingerId = id;
-  e.tfinger.x = x / kWidth;
-  e.tfinger.y = y / kHeight;
-  return e;
+  return test::fingerEvent(type, id, x, y, kWidth, kHeight);
 }
 
 struct Frames {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/files/file_io.h"
 #include "frontend/front_end.h"
 #include "frontend/hosts/host.h"
+#include "frontend/hosts/sdl_window.h"
 #include "frontend/input/event_script.h"
 #include "frontend/render/screenshot.h"
 
@@ -26,6 +29,22 @@ void keepFrameRate(Uint64 frameStart, int targetFrameRate) {
   const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
   if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+}
+
+// True when a sound server socket or a sound card device is there to open.
+bool soundDeviceLikely() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists("/dev/snd", ec)) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && (fs::exists(std::string(runtime) + "/pulse/native", ec) ||
+                     fs::exists(std::string(runtime) + "/pipewire-0", ec));
+}
+
+// Without any sound device, SDL's ALSA backend prints pages of noise before
+// failing: go straight to the silent dummy driver.
+void chooseAudioDriver() {
+  if (!std::getenv("SDL_AUDIODRIVER") && !soundDeviceLikely()) setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
 // The window takes the display's orientation and fits on it: a portrait
@@ -71,19 +90,12 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     std::fprintf(stderr, "carmech: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   int width = opt.width, height = opt.height;
   if (opt.fitToDisplay) fitToDisplay(width, height);
-  SDL_Window* window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-  SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!gl) {
-    std::fprintf(stderr, "carmech: cannot open an OpenGL 3.3 window: %s\n", SDL_GetError());
-    if (window) SDL_DestroyWindow(window);
+  std::string error;
+  std::unique_ptr<SdlWindow> window = SdlWindow::open({opt.title, width, height}, error);
+  if (!window) {
+    std::fprintf(stderr, "carmech: cannot open an OpenGL 3.3 window: %s\n", error.c_str());
     SDL_Quit();
     return 1;
   }
@@ -94,7 +106,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   engine.screen().height = height;
   if (!setup(engine)) code = 1;
   {
-    FrontEnd frontEnd(window, engine);
+    chooseAudioDriver();
+    FrontEnd frontEnd(*window, engine);
     const bool screenshot = !opt.screenshotPath.empty();
     // Screenshot runs keep the size asked for, unless they play input (a test of window changes).
     frontEnd.keepWindowSize(screenshot && script.empty());
@@ -109,7 +122,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       const float dt = static_cast<float>(start - last) / static_cast<float>(SDL_GetPerformanceFrequency());
       last = start;
       // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
-      script.push(frames, frontEnd.geometry().width, frontEnd.geometry().height);
+      window->play(script.due(frames, frontEnd.geometry().width, frontEnd.geometry().height));
       running = frontEnd.frame(screenshot ? 1.0f / 60.0f : dt);
       if (screenshot && frames >= opt.screenshotFrames) {
         const WindowGeometry& g = frontEnd.geometry();
@@ -126,14 +139,13 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
         }
         running = false;
       }
-      SDL_GL_SwapWindow(window);
+      window->swap();
       frontEnd.stats().endFrame();
       if (!screenshot) keepFrameRate(start, engine.time().targetFrameRate);
     }
     if (screenshot) frontEnd.stats().print(stdout);
   }
-  SDL_GL_DeleteContext(gl);
-  SDL_DestroyWindow(window);
+  window.reset();
   SDL_Quit();
   return code;
 }
