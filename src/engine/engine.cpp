@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/files/scene_file.h"
 #include "platform/reflect.h"
 
 namespace cm {
@@ -54,10 +53,7 @@ class NoSceneLoading : public EngineSceneLoading {
 Engine::Engine()
     : settings_(std::make_unique<MemorySettings>()),
       sceneLoading_(std::make_unique<NoSceneLoading>()),
-      scene_(std::make_unique<Scene>()) {
-  // Templates ("@path" fields) instantiate from files out of the box; a host may install another loader.
-  installTemplateLoader(*this);
-}
+      scene_(std::make_unique<Scene>()) {}
 
 Engine::~Engine() {
   if (settings_) settings_->save();

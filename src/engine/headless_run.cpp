@@ -138,8 +138,11 @@ int runScenarioJob(Engine& engine, const Scenario& scenario, const ProgramOption
     if (!wanted || finish(error)) return;
     err << "carmech: " << error << '\n';
     ok = false;
-    for (ReportOutput& out : report.outputs)
-      if (out.what == what) out.detail = "not written: " + error;
+    for (ReportOutput& out : report.outputs) {
+      if (out.what != what) continue;
+      const std::string named = out.path + ": ";
+      out.detail = "not written: " + (error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error);
+    }
   };
   commit(!o.telemetryPath.empty(), "telemetry", [&](std::string& e) { return files.telemetry.commit(e); });
   commit(!o.plotPath.empty(), "plot", [&](std::string& e) {

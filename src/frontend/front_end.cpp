@@ -3,14 +3,12 @@
 #include <imgui/imgui.h>
 
 #include <cfloat>
-#include <cstdio>
 
 #include "engine/files/json.h"
 #include "engine/key_axes.h"
 #include "frontend/overlay/free_view.h"
 #include "frontend/overlay/ui_fonts.h"
 #include "frontend/render/gl.h"
-#include "platform/ui.h"
 
 namespace cm::frontend {
 namespace {
@@ -31,17 +29,6 @@ void feedImGuiPointer(const PointerInput& pointers, bool covered) {
   } else {
     io.MouseDown[0] = false;
   }
-}
-
-// Presses the first active button of the scene with this label, as a click on it would.
-void pressButton(Engine& engine, const std::string& label) {
-  for (const auto& o : engine.scene().objects())
-    if (o->alive() && o->activeInHierarchy())
-      if (auto* b = o->findComponent<Button>(); b && b->enabled() && b->label == label) {
-        b->press();
-        return;
-      }
-  std::fprintf(stderr, "carmech: no button labelled '%s' to press\n", label.c_str());
 }
 
 }  // namespace
@@ -137,9 +124,9 @@ bool FrontEnd::frame(float realSeconds) {
   }
   audio_.afterFrame(engine_);
   cards_.update();
-  if (engine_.time().frameCount == scriptFrame_) {
-    if (pick_) cards_.tapAt(pick_->x, pick_->y);
-    for (const std::string& label : clicks_) pressButton(engine_, label);
+  if (script_.due(engine_.time().frameCount)) {
+    if (script_.pick) cards_.tapAt(script_.pick->x, script_.pick->y);
+    script_.pressButtons(engine_);
   }
   // The new size counts from the next frame: this one is drawn as it was laid out.
   if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());

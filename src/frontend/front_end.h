@@ -14,6 +14,7 @@
 #include "frontend/hosts/audio_output.h"
 #include "frontend/hosts/host.h"
 #include "frontend/hosts/window_mode.h"
+#include "frontend/input/frame_script.h"
 #include "frontend/input/input_event.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/part_card.h"
@@ -38,9 +39,7 @@ class FrontEnd {
   // On the scene's frame `frame`: a tap on the 3D view at `pick` (screenshots of a part's card) and
   // presses of the buttons labelled `clicks` (screenshots of what a control changes).
   void scriptAt(long frame, std::optional<Vec3> pick, std::vector<std::string> clicks) {
-    scriptFrame_ = frame;
-    pick_ = pick;
-    clicks_ = std::move(clicks);
+    script_ = {frame, pick, std::move(clicks)};
   }
   // The host ends each frame's timing after presenting it.
   FrameStats& stats() { return stats_; }
@@ -77,9 +76,7 @@ class FrontEnd {
   bool keepWindowSize_ = false;
   FrameStats stats_;
   bool measureOverlay_ = false;
-  long scriptFrame_ = -1;
-  std::optional<Vec3> pick_;
-  std::vector<std::string> clicks_;
+  FrameScript script_;
   UiRect freeView_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui.h"
 
+#include <exception>
+
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
@@ -80,7 +82,14 @@ void invokeBinding(Component& from, const Binding& b, const Value& arg) {
                      "." + b.operation);
     return;
   }
-  op->call(*target, arg);
+  // What the operation throws (a reference not assigned yet, as before the
+  // scene's first frame) is logged, as a hook's is, instead of ending the program.
+  try {
+    op->call(*target, arg);
+  } catch (const std::exception& e) {
+    from.log().error(from.typeName() + " on '" + from.object().name() + "': " + b.component + "." + b.operation +
+                     " failed: " + e.what());
+  }
 }
 
 void Button::press() {

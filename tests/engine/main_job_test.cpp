@@ -2,6 +2,7 @@
 // it writes.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "engine/files/json.h"
 #include "engine/program.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace cm {
@@ -53,13 +55,6 @@ std::string scenario(const char* name) {
   return contentDirectory() + "/scenarios/" + name;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // Entries of a printed log, counted by message: a folded line stands for as
 // many entries as its "×N" says.
 std::map<std::string, long> logEntries(const std::string& out) {
@@ -96,6 +91,9 @@ TEST(MainJob, WritesEveryOutputAndNamesItInTheReport) {
   Scratch scratch;
   const std::string csv = scratch.file("d.csv"), json = scratch.file("d.json"), png = scratch.file("d.png"),
                     wav = scratch.file("d.wav");
+  // A symbolic link is written through: the file it names gets the plot, the link stays.
+  scratch.write("plot-target.png", "old");
+  fs::create_symlink(scratch.file("plot-target.png"), png);
   const JobRun r = runMain(scratch, {"--headless", "--scenario", scenario("drive_car1.json"), "--telemetry",
                                      csv, "--report", json, "--plot", png, "--wav", wav});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -103,13 +101,14 @@ TEST(MainJob, WritesEveryOutputAndNamesItInTheReport) {
     EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
   EXPECT_NE(r.out.find("(53 rows)"), std::string::npos) << r.out;
 
-  const Value report = parseJson(slurp(json));
+  const Value report = parseJson(test::fileText(json));
   EXPECT_EQ(report.find("shifts")->items().size(), 3u);
   EXPECT_EQ(report.find("errors_logged")->asNumber(), 0);
   EXPECT_EQ(report.find("outputs")->find("plot")->asString(), png);
-  EXPECT_EQ(slurp(csv).substr(0, 13), "frame,time_s,");
-  EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
-  EXPECT_EQ(slurp(wav).substr(0, 4), "RIFF");
+  EXPECT_EQ(test::fileText(csv).substr(0, 13), "frame,time_s,");
+  EXPECT_EQ(test::fileText(png).substr(1, 3), "PNG");
+  EXPECT_TRUE(fs::is_symlink(png));
+  EXPECT_EQ(test::fileText(wav).substr(0, 4), "RIFF");
   for (const auto& e : fs::directory_iterator(scratch.path()))
     EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << "left behind: " << e.path();
 }
@@ -139,7 +138,44 @@ TEST(MainJob, RefusesBeforeTheFirstFrameNamingTheFileAndThePlace) {
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("nothing was run"), std::string::npos) << r.err;
-  EXPECT_EQ(slurp(csv), "old");
+  EXPECT_EQ(test::fileText(csv), "old");
+}
+
+// A run killed while it writes every output leaves its temporaries; the next
+// run writing the same outputs removes them.
+TEST(MainJob, TheNextRunRemovesTheTemporariesOfAKilledOne) {
+  Scratch scratch;
+  auto drive = [&](int seconds) {
+    return scratch.write("drive" + std::to_string(seconds) + ".json",
+                         R"({"scene": ")" + contentDirectory() + R"(/scenes/level.json", "duration": )" +
+                             std::to_string(seconds) + R"(, "steps": [{"at": 0.2, "press": "Start"}],
+        "telemetry": {"every": 0.1, "columns": [{"name": "x", "object": "car1", "read": "x"}]}})");
+  };
+  auto args = [&](const std::string& scenario) {
+    return std::vector<std::string>{"--headless", "--settings", scratch.file("settings.json"), "--scenario",
+                                    scenario, "--telemetry", scratch.file("t.csv"), "--report",
+                                    scratch.file("r.json"), "--plot", scratch.file("p.png"), "--wav",
+                                    scratch.file("s.wav")};
+  };
+  auto temporaries = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(scratch.path()))
+      n += e.path().filename().string().find(".tmp-") != std::string::npos;
+    return n;
+  };
+  int outFd = -1;
+  const pid_t killed = test::startProgram(args(drive(3600)), {}, outFd);
+  ASSERT_GT(killed, 0);
+  // Every output's temporary is made before the first frame.
+  for (int waited = 0; temporaries() < 4 && waited < 1000; ++waited) ::usleep(10000);
+  ::kill(killed, SIGKILL);
+  EXPECT_EQ(test::finishProgram(killed, outFd).signal, SIGKILL);
+  ASSERT_EQ(temporaries(), 4);
+
+  const test::ProgramRun next = test::runProgram(args(drive(1)));
+  ASSERT_EQ(next.code, 0) << next.output;
+  EXPECT_EQ(temporaries(), 0);
+  EXPECT_EQ(test::fileText(scratch.file("s.wav")).substr(0, 4), "RIFF");
 }
 
 // Peak resident size of the built program running `args`, in kilobytes.

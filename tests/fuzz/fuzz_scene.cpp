@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = cm::fuzz::inputFile(data, size, "scene.json");
   cm::Engine engine;
+  cm::installTemplateLoader(engine);
   engine.log().setSink([](const cm::LogEntry&) {});
   std::string error;
   const bool loaded = cm::loadSceneFile(engine, path, &error);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/files/scene_file.h"
 #include "platform/reflect.h"
 #include "platform/scene_object.h"
 
@@ -14,7 +15,11 @@ namespace cm::test {
 
 class Headless {
  public:
-  explicit Headless(uint32_t seed = 1) { engine.random().seed(seed); }
+  // Templates ("@path" fields) instantiate from their files, as in the program.
+  explicit Headless(uint32_t seed = 1) {
+    engine.random().seed(seed);
+    installTemplateLoader(engine);
+  }
 
   Engine engine;
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace cm::test {
@@ -30,5 +32,13 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A file's whole content, byte for byte; empty when it cannot be read.
+inline std::string fileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 }  // namespace cm::test

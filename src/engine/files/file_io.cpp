@@ -151,6 +151,8 @@ bool writeAtomic(const std::string& path, const std::string& data, std::string& 
     error = target + ": is " + kind + ", not a regular file; left as it is";
     return false;
   }
+  // Writes cut short by a kill left their temporaries behind; this one tidies them.
+  removeStaleTemporaries(target);
   const std::string tmp = temporaryName(target);
   FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (fd.get() < 0) {

@@ -17,7 +17,8 @@ constexpr size_t kMaxReadBytes = size_t{64} << 20;
 // FIFOs and directories are refused without being read (or waited on).
 bool readText(const std::string& path, std::string& out, std::string& error);
 // Writes to a temporary file beside `path`, flushes it to disk and renames it
-// over `path`, so a crash leaves either the old file or the new one. A
+// over `path`, so a crash leaves either the old file or the new one (and
+// removes the temporaries that killed writers left there first). A
 // symbolic link is written through (its target is replaced, the link stays);
 // anything else that is not a regular file is refused and left as it is.
 bool writeAtomic(const std::string& path, const std::string& data, std::string& error);

@@ -160,8 +160,6 @@ bool FileSettings::save() {
   for (const auto& [k, v] : values_) values.set(k, Value::number(v));
   Value doc = Value::object();
   doc.set("values", std::move(values));
-  // Saves cut short by a kill leave their temporaries behind; this one tidies them.
-  files::removeStaleTemporaries(path_);
   if (!files::writeAtomic(path_, writeJson(doc), error)) return failSave(error);
   changed_.clear();
   saveError_.clear();

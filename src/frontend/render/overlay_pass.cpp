@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "frontend/render/gl.h"
-#include "frontend/render/shaders.h"
 
 namespace cm::frontend {
 namespace {
@@ -93,8 +92,7 @@ std::vector<unsigned char> touchedTiles(const ImDrawList& list, ImVec2 origin, I
 }  // namespace
 
 OverlayPass::OverlayPass()
-    : program_("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment),
-      composite_("overlay_picture", shaders::kOverlayVertex, shaders::kOverlayPictureFragment) {
+    : program_("overlay"), composite_("overlay_picture") {
   uToClip_ = program_.uniform("uToClip");
   uTexture_ = program_.uniform("uTexture");
   uCompositeToClip_ = composite_.uniform("uToClip");

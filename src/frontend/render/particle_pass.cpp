@@ -4,7 +4,6 @@
 
 #include "engine/particles/particle_emitter.h"
 #include "frontend/render/gl.h"
-#include "frontend/render/shaders.h"
 
 namespace cm::frontend {
 namespace {
@@ -13,7 +12,7 @@ constexpr int kFloatsPerVertex = 10;  // position, colour, sprite corner and glo
 
 }  // namespace
 
-ParticlePass::ParticlePass() : program_("particles", shaders::kParticleVertex, shaders::kParticleFragment) {
+ParticlePass::ParticlePass() : program_("particles") {
   uViewProj_ = program_.uniform("uViewProj");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/files/file_io.h"
 #include "frontend/render/gl.h"
 
 namespace cm::frontend {
@@ -19,9 +20,17 @@ std::vector<unsigned char> readFramebuffer(int w, int h) {
   return flipped;
 }
 
-bool writeScreenshot(const std::string& path, int w, int h) {
+bool writeScreenshot(const std::string& path, int w, int h, std::string& error) {
   const std::vector<unsigned char> px = readFramebuffer(w, h);
-  return stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) != 0;
+  std::string png;
+  auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, w, h, 4, px.data(), w * 4) == 0) {
+    error = path + ": cannot encode the frame as PNG";
+    return false;
+  }
+  return files::writeAtomic(path, png, error);
 }
 
 }  // namespace cm::frontend

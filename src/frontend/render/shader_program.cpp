@@ -27,15 +27,14 @@ unsigned compileStage(const std::string& name, unsigned type, const std::string&
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource,
-                             const std::vector<std::string>& defines)
-    : name_(std::move(name)) {
+ShaderProgram::ShaderProgram(const std::string& variantName) : name_(variantName) {
+  const ShaderVariant& v = shaderVariant(variantName);
   ok_ = true;
   const GlslFlavour flavour = buildFlavour();
   unsigned vs = compileStage(name_, GL_VERTEX_SHADER,
-                             shaderText(vertexSource, ShaderStage::Vertex, flavour, defines), ok_);
+                             shaderText(v.vertex, ShaderStage::Vertex, flavour, v.defines), ok_);
   unsigned fs = compileStage(name_, GL_FRAGMENT_SHADER,
-                             shaderText(fragmentSource, ShaderStage::Fragment, flavour, defines), ok_);
+                             shaderText(v.fragment, ShaderStage::Fragment, flavour, v.defines), ok_);
   program_ = glCreateProgram();
   glAttachShader(program_, vs);
   glAttachShader(program_, fs);

@@ -1,7 +1,9 @@
 // A linked GL program built from shader sources written once for both GLSL
 // 3.30 core (desktop) and GLSL ES 3.00 (WebGL 2); shaderText() puts the
-// version line, the precision statements ES needs and the caller's defines
-// in front of each source. Compile and link errors go to stderr with the
+// version line, the precision statements ES needs and the variant's defines
+// in front of each source. Programs are made only from the variants listed
+// in shaderVariants(), the list the GLSL check compiles, so no pass can draw
+// with a shader that check has not seen. Compile and link errors go to stderr with the
 // program's name; a program that fails draws nothing instead of crashing.
 #pragma once
 
@@ -13,8 +15,8 @@ namespace cm::frontend {
 
 class ShaderProgram {
  public:
-  ShaderProgram(std::string name, const char* vertexSource, const char* fragmentSource,
-                const std::vector<std::string>& defines = {});
+  // The variant of this name in shaderVariants(); throws std::logic_error for a name not listed.
+  explicit ShaderProgram(const std::string& variantName);
   ~ShaderProgram();
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;

@@ -1,5 +1,7 @@
 #include "frontend/render/shader_source.h"
 
+#include <stdexcept>
+
 #include "frontend/render/shaders.h"
 
 namespace cm::frontend {
@@ -34,18 +36,31 @@ std::vector<std::string> surfaceDefines(int shadowTaps, bool transparent) {
   return d;
 }
 
-std::vector<ShaderVariant> shaderVariants() {
-  std::vector<ShaderVariant> v;
-  for (int taps : {0, 1, 4})
-    for (bool glass : {false, true})
-      v.push_back({"surface_taps" + std::to_string(taps) + (glass ? "_glass" : ""), shaders::kSurfaceVertex,
-                   shaders::kSurfaceFragment, surfaceDefines(taps, glass)});
-  v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
-  v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
-  v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
-  v.push_back({"overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, {}});
-  v.push_back({"overlay_picture", shaders::kOverlayVertex, shaders::kOverlayPictureFragment, {}});
-  return v;
+std::string surfaceVariantName(int shadowTaps, bool transparent) {
+  return "surface_taps" + std::to_string(shadowTaps) + (transparent ? "_glass" : "");
+}
+
+const std::vector<ShaderVariant>& shaderVariants() {
+  static const std::vector<ShaderVariant> list = [] {
+    std::vector<ShaderVariant> v;
+    for (int taps : {0, 1, 4})
+      for (bool glass : {false, true})
+        v.push_back({surfaceVariantName(taps, glass), shaders::kSurfaceVertex, shaders::kSurfaceFragment,
+                     surfaceDefines(taps, glass)});
+    v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
+    v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
+    v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
+    v.push_back({"overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, {}});
+    v.push_back({"overlay_picture", shaders::kOverlayVertex, shaders::kOverlayPictureFragment, {}});
+    return v;
+  }();
+  return list;
+}
+
+const ShaderVariant& shaderVariant(const std::string& name) {
+  for (const ShaderVariant& v : shaderVariants())
+    if (v.name == name) return v;
+  throw std::logic_error("no shader variant '" + name + "' in shaderVariants(), which the GLSL check compiles");
 }
 
 }  // namespace cm::frontend

@@ -21,13 +21,18 @@ std::string shaderText(const char* source, ShaderStage stage, GlslFlavour flavou
 // The defines of the lit surface program: shadow look-ups per pixel (0, 1 or 4), glass or not.
 std::vector<std::string> surfaceDefines(int shadowTaps, bool transparent);
 
-// Every program the renderer can build, by name.
+// Every program the renderer can build, by name: the one list that the
+// passes build their programs from and the GLSL check compiles.
 struct ShaderVariant {
   std::string name;
   const char* vertex;
   const char* fragment;
   std::vector<std::string> defines;
 };
-std::vector<ShaderVariant> shaderVariants();
+const std::vector<ShaderVariant>& shaderVariants();
+// The listed variant of this name; throws std::logic_error for a name not listed.
+const ShaderVariant& shaderVariant(const std::string& name);
+// The name of the lit surface variant with these shadow taps (0, 1 or 4), glass or not.
+std::string surfaceVariantName(int shadowTaps, bool transparent);
 
 }  // namespace cm::frontend

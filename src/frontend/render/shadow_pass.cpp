@@ -5,11 +5,10 @@
 
 #include "frontend/render/face_culling.h"
 #include "frontend/render/gl.h"
-#include "frontend/render/shaders.h"
 
 namespace cm::frontend {
 
-ShadowPass::ShadowPass() : program_("shadow", shaders::kShadowVertex, shaders::kShadowFragment) {
+ShadowPass::ShadowPass() : program_("shadow") {
   uLightMvp_ = program_.uniform("uLightMvp");
 }
 

@@ -1,11 +1,10 @@
 #include "frontend/render/sky_pass.h"
 
 #include "frontend/render/gl.h"
-#include "frontend/render/shaders.h"
 
 namespace cm::frontend {
 
-SkyPass::SkyPass() : program_("sky", shaders::kSkyVertex, shaders::kSkyFragment) {
+SkyPass::SkyPass() : program_("sky") {
   glGenVertexArrays(1, &vao_);  // core profiles draw only with a vertex array bound
   uInverse_ = program_.uniform("uInverseViewProj");
   uCamera_ = program_.uniform("uCameraPos");

@@ -5,7 +5,6 @@
 
 #include "frontend/render/gl.h"
 #include "frontend/render/shader_source.h"
-#include "frontend/render/shaders.h"
 
 namespace cm::frontend {
 namespace {
@@ -22,9 +21,7 @@ SurfaceShader::Variant& SurfaceShader::variant(int taps, bool transparent) {
   auto [it, added] = variants_.try_emplace({taps, transparent});
   Variant& v = it->second;
   if (!added) return v;
-  v.program =
-      std::make_unique<ShaderProgram>(transparent ? "glass surface" : "surface", shaders::kSurfaceVertex,
-                                      shaders::kSurfaceFragment, surfaceDefines(taps, transparent));
+  v.program = std::make_unique<ShaderProgram>(surfaceVariantName(taps, transparent));
   ShaderProgram& p = *v.program;
   v.viewProj = p.uniform("uViewProj");
   v.model = p.uniform("uModel");

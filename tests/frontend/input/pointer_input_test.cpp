@@ -55,34 +55,43 @@ TEST(PinchZoom, SpreadPastTheDeadBandScrollsEachFrameItGoesOn) {
   for (const Step& s : steps)
     EXPECT_EQ(pinch.update({{1, 0, 0}, {2, s.spread, 0}}), s.scroll) << s.why << " at " << s.spread;
 
+  // Another finger in the second's place, with no one-finger frame between:
+  // a new pair, measured from its own spread, not a jump from 101 to 300.
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 0) << "a new pair";
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300 + band, 0}}), 0);
+  EXPECT_EQ(pinch.update({{3, 300 + band + 1, 0}, {1, 0, 0}}), 1) << "the same pair, listed the other way";
   EXPECT_EQ(pinch.update({{1, 0, 0}}), 0) << "one finger";
   EXPECT_FALSE(pinch.pinching());
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 0) << "a new pair measures from its own spread";
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 305, 0}}), 0);
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100, 0}}), 0) << "the pair back after a one-finger frame starts afresh";
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100 - band, 0}}), 0);
 }
 
+// The fingers sit a quarter of the way down (y 100 of 400), where the scene's
+// y, counted from the bottom, reads 300.
 TEST(PointerInput, TwoFingersSpreadingScrollForwardWithoutDragging) {
   Frames f;
-  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 200), finger(SDL_FINGERDOWN, 2, 400, 200)}).mouseScroll,
+  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 100), finger(SDL_FINGERDOWN, 2, 400, 100)}).mouseScroll,
             0);
-  const Input& in = f.frame({finger(SDL_FINGERMOTION, 1, 280, 200), finger(SDL_FINGERMOTION, 2, 420, 200)});
+  const Input& in = f.frame({finger(SDL_FINGERMOTION, 1, 280, 100), finger(SDL_FINGERMOTION, 2, 420, 100)});
   EXPECT_EQ(in.mouseScroll, 1);
   ASSERT_EQ(in.touchCount(), 2);
   for (const Touch& t : in.touches) {
     EXPECT_EQ(t.deltaPosition.x, 0) << "a pinch turns no orbit camera";
     EXPECT_EQ(t.phase, Touch::Phase::Stationary);
-    EXPECT_EQ(t.position.y, kHeight - 200.0f) << "the fingers are where they are";
+    EXPECT_EQ(t.position.y, 300) << "the fingers are where they are, y from the bottom";
   }
   // 140 px apart now: closing scrolls back once the spread is below 140 - 2 * band.
-  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 410, 200)}).mouseScroll, 0) << "10 px back";
-  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 390, 200)}).mouseScroll, -1) << "30 px back";
+  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 410, 100)}).mouseScroll, 0) << "10 px back";
+  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 390, 100)}).mouseScroll, -1) << "30 px back";
 
-  // The second finger lifts: the first drags on its own again.
-  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 390, 200)}).touchCount(), 2);
-  const Input& alone = f.frame({finger(SDL_FINGERMOTION, 1, 330, 200)});
+  // The second finger lifts: the first drags on its own again, 50 px right and 30 down.
+  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 390, 100)}).touchCount(), 2);
+  const Input& alone = f.frame({finger(SDL_FINGERMOTION, 1, 330, 130)});
   EXPECT_EQ(alone.mouseScroll, 0);
   ASSERT_EQ(alone.touchCount(), 1);
   EXPECT_EQ(alone.touches[0].deltaPosition.x, 50);
+  EXPECT_EQ(alone.touches[0].deltaPosition.y, -30) << "down the screen is down the scene's y";
+  EXPECT_EQ(alone.touches[0].position.y, 270);
   EXPECT_EQ(alone.touches[0].phase, Touch::Phase::Moved);
 }
 

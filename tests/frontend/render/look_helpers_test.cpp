@@ -45,14 +45,25 @@ TEST(SurfacePatterns, RepeatWithoutSeamsAndKeepTheShapesColourOnAverage) {
   EXPECT_GT(channel(a, kSize / 8, 0), channel(a, kSize / 8, kSize / 8) + 0.2f);
 }
 
+// Over a 4 s life (so that age and life fraction differ): a fifth of a
+// second in, both are still fading in; at 90 % of their life smoke has grown
+// to 0.6 + 1.4 x 0.9 of its start size and a spark shrunk to 1 - 0.5 x 0.9.
 TEST(SpriteLook, SmokeBillowsAndSparksShrinkBothFadingIn) {
   const Color smoke{0.55f, 0.55f, 0.55f, 0.6f}, spark{1.0f, 0.6f, 0.1f, 1.0f};
-  const SpriteLook smokeBorn = spriteLook(smoke, 0.2f, 0, 1), smokeOld = spriteLook(smoke, 0.2f, 0.9f, 1);
-  const SpriteLook sparkBorn = spriteLook(spark, 0.2f, 0, 1), sparkOld = spriteLook(spark, 0.2f, 0.9f, 1);
-  EXPECT_GT(smokeOld.size, 1.5f * smokeBorn.size);
-  EXPECT_LT(sparkOld.size, sparkBorn.size);
+  constexpr float kLife = 4;
+  const SpriteLook smokeBorn = spriteLook(smoke, 0.2f, 0, kLife), smokeOld = spriteLook(smoke, 0.2f, 3.6f, kLife);
+  const SpriteLook sparkBorn = spriteLook(spark, 0.2f, 0, kLife), sparkOld = spriteLook(spark, 0.2f, 3.6f, kLife);
+  EXPECT_NEAR(smokeBorn.size, 0.2f * 0.6f, 1e-5f);
+  EXPECT_NEAR(smokeOld.size, 0.2f * 1.86f, 1e-5f);
+  EXPECT_NEAR(sparkBorn.size, 0.2f, 1e-5f);
+  EXPECT_NEAR(sparkOld.size, 0.2f * 0.55f, 1e-5f);
   EXPECT_FLOAT_EQ(smokeBorn.alpha, 0);
   EXPECT_FLOAT_EQ(sparkBorn.alpha, 0);
+  for (const Color& c : {smoke, spark}) {
+    const float fading = spriteLook(c, 0.2f, 0.2f, kLife).alpha;
+    EXPECT_GT(fading, 0.2f);
+    EXPECT_LT(fading, 0.6f) << "a fifth of a second into a 4 s life it is still fading in";
+  }
   EXPECT_FLOAT_EQ(smokeOld.alpha, 1);
   EXPECT_FLOAT_EQ(smokeBorn.glow, 0);
   EXPECT_FLOAT_EQ(sparkOld.glow, 1);

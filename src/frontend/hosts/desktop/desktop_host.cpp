@@ -59,6 +59,19 @@ void fitToDisplay(int& width, int& height) {
   height = static_cast<int>(static_cast<float>(height) * fit);
 }
 
+// The layout report of the last frame; false with the reason when it cannot
+// be made or written (the screenshot is saved either way).
+bool writeLayout(const std::string& path, FrontEnd& frontEnd, std::string& error) {
+  std::string json;
+  try {
+    json = frontEnd.layoutJson();
+  } catch (const std::exception& e) {
+    error = path + ": cannot report the layout (" + e.what() + ")";
+    return false;
+  }
+  return files::writeAtomic(path, json, error);
+}
+
 }  // namespace
 
 bool chooseVideoDriver(bool screenshot, std::string& message) {
@@ -126,14 +139,12 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       running = frontEnd.frame(screenshot ? 1.0f / 60.0f : dt);
       if (screenshot && frames >= opt.screenshotFrames) {
         const WindowGeometry& g = frontEnd.geometry();
-        if (!writeScreenshot(opt.screenshotPath, g.drawableWidth, g.drawableHeight)) {
-          std::fprintf(stderr, "carmech: cannot write %s\n", opt.screenshotPath.c_str());
+        std::string error;
+        if (!writeScreenshot(opt.screenshotPath, g.drawableWidth, g.drawableHeight, error)) {
+          std::fprintf(stderr, "carmech: %s\n", error.c_str());
           code = 1;
         }
-        std::string error;
-        if (!opt.uiLayoutPath.empty() &&
-            !files::writeAtomic(opt.uiLayoutPath, frontEnd.layoutJson(),
-                                error)) {
+        if (!opt.uiLayoutPath.empty() && !writeLayout(opt.uiLayoutPath, frontEnd, error)) {
           std::fprintf(stderr, "carmech: %s\n", error.c_str());
           code = 1;
         }
@@ -147,6 +158,9 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   }
   window.reset();
   SDL_Quit();
+  // Saved here rather than as the engine shuts down, so that a failure (the
+  // settings store has logged why) makes the exit code.
+  if (!engine.settings().save() && code == 0) code = 1;
   return code;
 }
 
