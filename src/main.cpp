@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/files/settings_file.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 
 #ifdef CARMECH_HAVE_DESKTOP
 #include "frontend/hosts/host.h"
@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   if (options.pick) desk.pick = cm::Vec3{options.pickX, options.pickY, 0};
   if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames * 3 / 4);
   desk.showPowerPath = options.powerPath;
+  desk.showNames = options.names;
   desk.clicks = options.clicks;
   desk.uiLayoutPath = options.uiLayout;
   if (options.windowWidth > 0) {

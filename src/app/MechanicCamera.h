@@ -24,8 +24,8 @@ class MechanicCamera : public Component, public PartFocus {
   Ref<SceneObject> car;
   // Where the camera looks from: degrees about the car's up from its forward
   // axis (90 is the car's right side), and degrees above its floor plane.
-  float yaw = 250;
-  float pitch = 25;
+  float yaw = 285;
+  float pitch = 28;
   // Distance over the distance at which the subject fills the free area.
   float zoom = 1;
   float OrbitSpeed = 0.35f;  // degrees per pixel dragged

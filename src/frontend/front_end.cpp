@@ -60,6 +60,7 @@ FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     if (measureOverlay_) glFinish();
   });
   renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
+  renderer_->setFlow([this](const SceneObject& o) { return cards_.flowFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = window_.geometry();
 }
@@ -126,7 +127,7 @@ bool FrontEnd::frame(float realSeconds) {
   cards_.update();
   if (script_.due(engine_.time().frameCount)) {
     if (script_.pick) cards_.tapAt(script_.pick->x, script_.pick->y);
-    script_.pressButtons(engine_);
+    if (!script_.pressButtons(engine_)) scriptFailed_ = true;
   }
   // The new size counts from the next frame: this one is drawn as it was laid out.
   if (!keepWindowSize_) windowMode_.apply(window_, engine_.screen());
@@ -135,7 +136,8 @@ bool FrontEnd::frame(float realSeconds) {
     ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
     overlay_->draw(engine_, geometry_);
     cards_.draw(geometry_.width, geometry_.height,
-                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()));
+                overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
+                overlay_->occupied());
     publishFreeView();
     ImGui::Render();
   }

@@ -41,6 +41,8 @@ class FrontEnd {
   void scriptAt(long frame, std::optional<Vec3> pick, std::vector<std::string> clicks) {
     script_ = {frame, pick, std::move(clicks)};
   }
+  // A scripted click found no button with its label.
+  bool scriptFailed() const { return scriptFailed_; }
   // The host ends each frame's timing after presenting it.
   FrameStats& stats() { return stats_; }
   // Waits for the GPU around the overlay's drawing, so that its share of a frame can be timed.
@@ -78,6 +80,7 @@ class FrontEnd {
   bool measureOverlay_ = false;
   FrameScript script_;
   UiRect freeView_;
+  bool scriptFailed_ = false;
 };
 
 }  // namespace cm::frontend

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "support/small_disk.h"
 
 namespace cm {

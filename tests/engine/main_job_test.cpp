@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "engine/files/json.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 

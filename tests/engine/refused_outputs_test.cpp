@@ -11,7 +11,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 

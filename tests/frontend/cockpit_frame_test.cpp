@@ -233,6 +233,26 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
   EXPECT_EQ(changed.settings.find("\"selectedcar\": 1"), std::string::npos);
 }
 
+// --click presses a button by its label; a label no button on the screen has
+// is refused, naming the ones there are, and the run fails without a picture.
+TEST(CockpitFrame, AClickOnALabelNoButtonHasIsRefused) {
+  const auto dir = std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + "click");
+  std::filesystem::create_directories(dir);
+  const std::string png = (dir / "shot.png").string(), log = (dir / "log.txt").string();
+  const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
+                          " --quality 0 --scene " + CONTENT_SCENES + "/menu.json --click Nope --screenshot " + png +
+                          " --screenshot-frames 8 --settings " + (dir / "settings.json").string() + " > " + log +
+                          " 2>&1";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  std::stringstream said;
+  said << std::ifstream(log).rdbuf();
+  EXPECT_NE(said.str().find("--click Nope: no button on the screen is labelled so (there are 'Car 1', 'Car 2'"),
+            std::string::npos)
+      << said.str();
+  EXPECT_FALSE(std::filesystem::exists(png));
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 // The level's interstitial comes up within its first twelve seconds, covering

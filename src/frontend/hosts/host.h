@@ -68,6 +68,7 @@ struct DesktopOptions {
   // Buttons pressed by label on frame pickFrame (for screenshots of what a control changes).
   std::vector<std::string> clicks;
   bool showPowerPath = false;  // the inspector's power path lit from the start
+  bool showNames = false;      // the parts' name callouts on from the start
 };
 
 // Opens the window, lets `setup` fill the engine (load a scene), and runs

@@ -95,13 +95,4 @@ SceneUi SceneUi::of(Scene& scene) {
   return ui;
 }
 
-Camera* drawnCamera(Scene& scene) {
-  Camera* cam = nullptr;
-  for (const auto& o : scene.objects())
-    if (usable(*o))
-      if (Camera* c = o->findComponent<Camera>(); c && c->enabled() && (!cam || c->depth > cam->depth))
-        cam = c;
-  return cam;
-}
-
 }  // namespace cm::frontend

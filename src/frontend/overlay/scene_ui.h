@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/camera.h"
 #include "platform/ui.h"
 
 namespace cm::frontend {
@@ -48,8 +47,5 @@ struct SceneUi {
   std::vector<SceneCanvas> canvases;
   static SceneUi of(Scene& scene);
 };
-
-// The camera the renderer draws from: the active, enabled one with the highest depth.
-Camera* drawnCamera(Scene& scene);
 
 }  // namespace cm::frontend

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/files/json.h"
+#include "engine/inspector/picking.h"
 #include "frontend/overlay/ui_draw.h"
 #include "frontend/overlay/ui_fonts.h"
 
@@ -25,7 +26,8 @@ std::vector<UiRect> rectsOf(const std::vector<PlacedControl>& placed) {
 }  // namespace
 
 std::vector<PlacedControl> UiOverlay::layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const {
-  const Camera* cam = drawnCamera(engine.scene());
+  // The camera's view name on its button is that of the camera drawn and picked through.
+  const Camera* cam = activeCamera(engine.scene());
   return layOutControls(ui.controls, m, cam ? cam->viewName : std::string(), engine.screen().qualityLevel);
 }
 
@@ -98,6 +100,16 @@ void UiOverlay::draw(Engine& engine, const WindowGeometry& window) {
   frame_.helpShown = help_.visible();
   frame_.advertShown = engine.localAdverts().fullScreen() != nullptr;
   if (frame_.advertShown) frame_.advertClose = AdvertOverlay::closeRect(m);
+}
+
+std::vector<UiRect> UiOverlay::occupied() const {
+  std::vector<UiRect> out(frame_.panels);
+  for (const PlacedControl& p : frame_.controls) out.push_back(p.rect);
+  for (const DrawnDial& d : frame_.dials)
+    out.push_back({d.centreX - d.radius, d.centreY - d.radius, 2 * d.radius, 2 * d.radius});
+  for (const DrawnLabel& l : frame_.labels) out.push_back(l.rect);
+  if (frame_.banner.h > 0) out.push_back(frame_.banner);
+  return out;
 }
 
 bool UiOverlay::covers(float x, float y) const {

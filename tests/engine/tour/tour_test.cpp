@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/inspector/inspector.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "engine/tour/tour.h"
 #include "engine/tour/tour_player.h"
 #include "engine/tour/tour_session.h"

@@ -62,7 +62,8 @@ TEST(PinchZoom, SpreadPastTheDeadBandScrollsEachFrameItGoesOn) {
   EXPECT_EQ(pinch.update({{3, 300 + band + 1, 0}, {1, 0, 0}}), 1) << "the same pair, listed the other way";
   EXPECT_EQ(pinch.update({{1, 0, 0}}), 0) << "one finger";
   EXPECT_FALSE(pinch.pinching());
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100, 0}}), 0) << "the pair back after a one-finger frame starts afresh";
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100, 0}}), 0)
+      << "the pair back after a one-finger frame starts afresh";
   EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100 - band, 0}}), 0);
 }
 

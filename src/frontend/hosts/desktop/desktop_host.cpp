@@ -127,6 +127,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
     frontEnd.overlay().help().openOnFirstStart(!screenshot);
     frontEnd.measureOverlay(screenshot);
     frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
+    frontEnd.cards().showNames = opt.showNames;
     frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = code == 0;
@@ -137,6 +138,10 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       // Screenshot runs use a fixed frame time so the picture does not depend on the machine.
       window->play(script.due(frames, frontEnd.geometry().width, frontEnd.geometry().height));
       running = frontEnd.frame(screenshot ? 1.0f / 60.0f : dt);
+      if (frontEnd.scriptFailed()) {
+        code = 1;
+        break;
+      }
       if (screenshot && frames >= opt.screenshotFrames) {
         const WindowGeometry& g = frontEnd.geometry();
         std::string error;

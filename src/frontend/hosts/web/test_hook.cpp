@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/files/json.h"
-#include "engine/scenario.h"
+#include "engine/scenario/scenario.h"
 #include "frontend/front_end.h"
 #include "frontend/hosts/web/web_page.h"
 

@@ -1,4 +1,4 @@
-#include "engine/program.h"
+#include "engine/program/program.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +22,8 @@ std::string usageText() {
          "  --frames N                headless: frames to run (default 600)\n"
          "  --dt S                    headless: seconds per frame (default 1/60)\n"
          "  --wav FILE                headless: write the sound to a WAV file\n"
-         "  --scenario FILE           headless: play a scripted drive and print its report\n"
+         "  --scenario FILE|NAME      headless: play a scripted drive and print its report (a NAME such as\n"
+         "                            drive_car1 from the content folder's scenarios/)\n"
          "  --tour FILE               headless: play a guided tour, checking each step's condition\n"
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --report FILE             headless scenario: write the drive report (JSON)\n"
@@ -32,9 +33,10 @@ std::string usageText() {
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
          "  --pick X,Y                window: tap the 3D view at pixel X,Y (3/4 of the way to the "
          "screenshot)\n"
-         "  --click LABEL             window: press the button LABEL half-way to the screenshot "
+         "  --click LABEL             window: press the button LABEL 3/4 of the way to the screenshot "
          "(repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
+         "  --names                   window: show the parts' names in callouts\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
          "  --window WxH              window: open at W x H logical pixels (at most 4096 a side), as a phone's or\n"
          "                            tablet's screen\n"
@@ -99,6 +101,22 @@ bool parseSize(const std::string& v, int& w, int& h) {
   const size_t x = v.find('x');
   if (x == std::string::npos) return false;
   return parseCount(v.substr(0, x), w) && parseCount(v.substr(x + 1), h) && w <= kMaxSide && h <= kMaxSide;
+}
+
+// A scenario named without a folder that is no file here is one of the content
+// folder's: "drive_car1" plays scenarios/drive_car1.json there.
+bool findScenario(std::string& scenario, std::string& error) {
+  if (scenario.find('/') != std::string::npos || files::exists(scenario)) return true;
+  const std::string dir = contentDirectory();
+  const std::string file = "scenarios/" + scenario + (scenario.ends_with(".json") ? "" : ".json");
+  if (files::exists(dir + "/" + file)) {
+    scenario = dir + "/" + file;
+    return true;
+  }
+  const std::string problem = contentProblem(dir);
+  error = "--scenario " + scenario + ": no such file here, and " +
+          (problem.empty() ? "the content folder " + dir + " has no " + file : problem);
+  return false;
 }
 
 }  // namespace
@@ -168,7 +186,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     } else if (a == "--wav") {
       if (!path(o.wavPath)) return false;
     } else if (a == "--scenario") {
-      if (!path(o.scenario)) return false;
+      if (!path(o.scenario) || !findScenario(o.scenario, error)) return false;
     } else if (a == "--tour") {
       if (!path(o.tour)) return false;
     } else if (a == "--telemetry") {
@@ -203,6 +221,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.clicks.push_back(v);
     } else if (a == "--power-path") {
       o.powerPath = true;
+    } else if (a == "--names") {
+      o.names = true;
     } else if (a == "--quality") {
       std::string v;
       if (!value(v)) return false;
@@ -241,6 +261,16 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     return false;
   }
   return true;
+}
+
+std::string contentProblem(const std::string& dir) {
+  const char* env = std::getenv("CARMECH_CONTENT");
+  const std::string named =
+      "the content folder " + dir + (env && *env && dir == env ? " (named by $CARMECH_CONTENT)" : "");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return named + " does not exist";
+  if (!files::exists(dir + "/scenes/index.json")) return named + " has no scenes/index.json, its index of scenes";
+  return "";
 }
 
 std::string contentDirectory() {
@@ -290,7 +320,11 @@ bool openFirstScene(Engine& engine, const ProgramOptions& o, std::string& error)
       o.showcase ? engine.sceneLoading().loadSceneAsync("showcase") : engine.sceneLoading().loadSceneAsync(0);
   // The first scene loads before the first displayed frame.
   for (int i = 0; i < 16 && !progress->isDone; ++i) engine.engineSceneLoading().endOfFrame(engine);
-  if (progress->failed) error = progress->error;
+  if (progress->failed) {
+    // Without its content folder the program has no scenes at all: say which folder lacks what.
+    const std::string problem = contentProblem(contentDirectory());
+    error = problem.empty() ? progress->error : problem;
+  }
   return progress->isDone && !progress->failed;
 }
 

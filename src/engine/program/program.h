@@ -33,6 +33,7 @@ struct ProgramOptions {
   float pickX = 0, pickY = 0;
   std::vector<std::string> clicks;  // desktop: buttons (by label) pressed half-way to the screenshot
   bool powerPath = false;           // desktop: light the inspector's power path from the start
+  bool names = false;               // desktop: the parts' name callouts on from the start
   int windowWidth = 0, windowHeight = 0;  // desktop: the window's logical size; 0 fits the default to the display
   int quality = -1;          // desktop: the graphics quality level to start at (0..2); -1 keeps the engine's
   std::string events;        // desktop, with a screenshot: input events to play at given frames (JSON)
@@ -65,5 +66,8 @@ int runHeadless(const ProgramOptions& options, std::ostream& out, std::ostream& 
 // The content folder: $CARMECH_CONTENT; else share/carmech beside the
 // installed program's bin/; else the source tree's content/.
 std::string contentDirectory();
+// Why `dir` cannot serve as the content folder ("the content folder X does
+// not exist", "... has no scenes/index.json"); empty when it can.
+std::string contentProblem(const std::string& dir);
 
 }  // namespace cm

@@ -11,12 +11,12 @@
 #include "engine/output/output_file.h"
 #include "engine/output/progress_line.h"
 #include "engine/output/terminal_log.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "engine/report/drive_plot.h"
 #include "engine/report/drive_probe.h"
 #include "engine/report/drive_report.h"
-#include "engine/scenario.h"
-#include "engine/scenario_telemetry.h"
+#include "engine/scenario/scenario.h"
+#include "engine/scenario/scenario_telemetry.h"
 #include "engine/tour/tour_run.h"
 
 namespace cm {
