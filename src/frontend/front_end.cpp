@@ -6,6 +6,7 @@
 
 #include "engine/files/json.h"
 #include "engine/key_axes.h"
+#include "engine/program/program.h"
 #include "frontend/overlay/free_view.h"
 #include "frontend/overlay/ui_fonts.h"
 #include "frontend/render/gl.h"
@@ -35,13 +36,15 @@ void feedImGuiPointer(const PointerInput& pointers, bool covered) {
 
 bool FrontEnd::overControls(const InputEvent& e) const {
   const bool press = e.kind == InputEvent::Kind::MouseDown || e.kind == InputEvent::Kind::FingerDown;
-  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(press ? e.x : -1, press ? e.y : -1);
+  const float x = press ? e.x : -1, y = press ? e.y : -1;
+  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(x, y) || tours_.covers(x, y);
 }
 
 FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     : window_(window),
       engine_(engine),
       cards_(engine),
+      tours_(engine, cards_.inspector(), contentDirectory() + "/tours"),
       windowMode_(engine.screen().width, engine.screen().height) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -59,7 +62,10 @@ FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     overlayPass_->render(ImGui::GetDrawData(), ImGui::GetBackgroundDrawList(), overlay_->liveList());
     if (measureOverlay_) glFinish();
   });
-  renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
+  renderer_->setTint([this](const SceneObject& o) {
+    const Color lit = tours_.tintFor(o);
+    return lit.a > 0 ? lit : cards_.tintFor(o);
+  });
   renderer_->setFlow([this](const SceneObject& o) { return cards_.flowFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = window_.geometry();
@@ -125,6 +131,7 @@ bool FrontEnd::frame(float realSeconds) {
   }
   audio_.afterFrame(engine_);
   cards_.update();
+  tours_.afterFrame(realSeconds);
   if (script_.due(engine_.time().frameCount)) {
     if (script_.pick) cards_.tapAt(script_.pick->x, script_.pick->y);
     if (!script_.pressButtons(engine_)) scriptFailed_ = true;
@@ -138,12 +145,20 @@ bool FrontEnd::frame(float realSeconds) {
     cards_.draw(geometry_.width, geometry_.height,
                 overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
                 overlay_->occupied());
+    tours_.draw(overlay_->occupied());
     publishFreeView();
     ImGui::Render();
   }
   ScopedTimer timer(stats_, FrameStats::Pass::Scene);
   renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);
   return running;
+}
+
+std::vector<ReportedRect> FrontEnd::reportedWindows() const {
+  std::vector<ReportedRect> all = cards_.reported();
+  const std::vector<ReportedRect>& tours = tours_.reported();
+  all.insert(all.end(), tours.begin(), tours.end());
+  return all;
 }
 
 void FrontEnd::publishFreeView() {
@@ -154,6 +169,8 @@ void FrontEnd::publishFreeView() {
   // The inspector's own window (the first it reports), not a part's card:
   // opening a card should not move the picture under the finger.
   if (!cards_.reported().empty()) covered.push_back(cards_.reported().front().rect);
+  // The tours' button and panel.
+  for (const ReportedRect& r : tours_.reported()) covered.push_back(r.rect);
   // A pixel in from what bounds it, so that it never touches a control.
   freeView_ = largestFreeRect(covered, f.width, f.height);
   if (freeView_.w > 2 && freeView_.h > 2)
@@ -164,7 +181,7 @@ void FrontEnd::publishFreeView() {
 }
 
 std::string FrontEnd::layoutJson() const {
-  std::vector<ReportedRect> others = cards_.reported();
+  std::vector<ReportedRect> others = reportedWindows();
   others.push_back({"free view", "view", freeView_});
   const OverlayFrame& f = overlay_->lastFrame();
   if (const std::optional<UiRect> box = mechanismOnScreen(engine_.scene(), f.width, f.height))

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 TEST(FullDisk, EveryOutputAndTheSettingsKeepTheirOldFilesAndSayWhy) {
   const test::SmallDisk disk("carmech-full-disk", 1 << 20);
   if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
-  const std::string outputs[] = {disk.file("t.csv"), disk.file("r.json"), disk.file("p.png"), disk.file("s.wav")};
+  const std::string outputs[] = {disk.file("t.csv"), disk.file("r.json"), disk.file("p.png"),
+                                 disk.file("s.wav")};
   for (const std::string& p : outputs) std::ofstream(p) << "old";
   const std::string settings = disk.file("settings.json");
   const std::string oldSettings = R"({"values": {"selectedcar": 0}})";
@@ -27,10 +28,10 @@ TEST(FullDisk, EveryOutputAndTheSettingsKeepTheirOldFilesAndSayWhy) {
 
   // This drive chooses car 2: its settings need saving.
   const std::string scenario = contentDirectory() + "/scenarios/car2_start_idle.json";
-  const char* argv[] = {"carmech",          "--headless",         "--scenario",         scenario.c_str(),
-                        "--telemetry",      outputs[0].c_str(),   "--report",           outputs[1].c_str(),
-                        "--plot",           outputs[2].c_str(),   "--wav",              outputs[3].c_str(),
-                        "--settings",       settings.c_str()};
+  const char* argv[] = {"carmech",     "--headless",       "--scenario", scenario.c_str(),
+                        "--telemetry", outputs[0].c_str(), "--report",   outputs[1].c_str(),
+                        "--plot",      outputs[2].c_str(), "--wav",      outputs[3].c_str(),
+                        "--settings",  settings.c_str()};
   ProgramOptions o;
   std::string error;
   ASSERT_TRUE(parseOptions(static_cast<int>(std::size(argv)), argv, o, error)) << error;

@@ -117,9 +117,10 @@ int runScenarioJob(Engine& engine, const Scenario& scenario, const ProgramOption
   report.error = r.error;
   report.facts = probe.facts();
   if (!o.telemetryPath.empty())
-    report.outputs.push_back({"telemetry", o.telemetryPath,
-                              std::to_string(r.rowCount) + " rows" +
-                                  (telemetryCut ? ", cut at the " + sizeText(kMaxTelemetryBytes) + " limit" : "")});
+    report.outputs.push_back(
+        {"telemetry", o.telemetryPath,
+         std::to_string(r.rowCount) + " rows" +
+             (telemetryCut ? ", cut at the " + sizeText(kMaxTelemetryBytes) + " limit" : "")});
   if (!o.reportPath.empty()) report.outputs.push_back({"report", o.reportPath, ""});
   if (!o.plotPath.empty()) report.outputs.push_back({"plot", o.plotPath, ""});
   if (recording) {
@@ -141,7 +142,8 @@ int runScenarioJob(Engine& engine, const Scenario& scenario, const ProgramOption
     for (ReportOutput& out : report.outputs) {
       if (out.what != what) continue;
       const std::string named = out.path + ": ";
-      out.detail = "not written: " + (error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error);
+      out.detail =
+          "not written: " + (error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error);
     }
   };
   commit(!o.telemetryPath.empty(), "telemetry", [&](std::string& e) { return files.telemetry.commit(e); });
@@ -225,7 +227,7 @@ int runHeadless(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
   Engine engine;
   engine.log().setSink([&](const LogEntry& e) { log.add(e, engine.time().time); });
   setUpEngine(engine, o);
-  int code = !o.tour.empty()      ? runTourJob(engine, o.tour, log, out, err)
+  int code = !o.tour.empty()       ? runTourJob(engine, o.tour, log, out, err)
              : !o.scenario.empty() ? runScenarioJob(engine, scenario, o, log, out, err)
                                    : runSceneJob(engine, o, log, out, err);
   // Saved here rather than at shutdown, so that a failure is shown and counts.

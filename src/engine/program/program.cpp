@@ -28,7 +28,7 @@ std::string usageText() {
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --report FILE             headless scenario: write the drive report (JSON)\n"
          "  --plot FILE               headless scenario: draw the drive (PNG)\n"
-         "  --verbose                 headless: print every log entry as it comes, unfolded\n"
+         "  --verbose                 print every log entry as it comes, unfolded (else folded at the end)\n"
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
          "  --pick X,Y                window: tap the 3D view at pixel X,Y (3/4 of the way to the "
@@ -38,8 +38,8 @@ std::string usageText() {
          "  --power-path              window: light the parts that carry the engine's torque\n"
          "  --names                   window: show the parts' names in callouts\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
-         "  --window WxH              window: open at W x H logical pixels (at most 4096 a side), as a phone's or\n"
-         "                            tablet's screen\n"
+         "  --window WxH              window: open at W x H logical pixels, as a phone's or tablet's screen\n"
+         "                            (at most 4096 a side)\n"
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory for the\n"
@@ -213,7 +213,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!pair(parsePoint, o.pickX, o.pickY, "a screen point X,Y in pixels")) return false;
       o.pick = true;
     } else if (a == "--window") {
-      if (!pair(parseSize, o.windowWidth, o.windowHeight, "a size WxH in pixels, each side from 1 to " + std::to_string(kMaxWindowSide)))
+      if (!pair(parseSize, o.windowWidth, o.windowHeight,
+                "a size WxH in pixels, each side from 1 to " + std::to_string(kMaxWindowSide)))
         return false;
     } else if (a == "--click") {
       std::string v;
@@ -306,7 +307,8 @@ OutputPlan outputPlan(const ProgramOptions& o) {
 void setUpEngine(Engine& engine, const ProgramOptions& o) {
   engine.localAdverts().testDevice = o.testAdverts;
   // Without a settings file the engine's own settings, in memory, stay.
-  if (!o.settingsPath.empty()) engine.setSettings(std::make_unique<FileSettings>(o.settingsPath, engine.log()));
+  if (!o.settingsPath.empty())
+    engine.setSettings(std::make_unique<FileSettings>(o.settingsPath, engine.log()));
   auto registry = std::make_unique<SceneRegistry>();
   std::string index = contentDirectory() + "/scenes/index.json", error;
   if (files::exists(index) && !registry->addFromIndex(index, error)) engine.log().error(error);

@@ -173,7 +173,8 @@ TEST(Program, SettingsThatCannotBeSavedFailTheRunAndSayWhy) {
   std::ofstream(dir.file("file")) << "not a folder";
   const std::string settings = dir.file("file/carmech/settings.json");
   const std::string scenario = contentDirectory() + "/scenarios/car2_start_idle.json";
-  const char* argv[] = {"carmech", "--headless", "--scenario", scenario.c_str(), "--settings", settings.c_str()};
+  const char* argv[] = {"carmech",        "--headless", "--scenario",
+                        scenario.c_str(), "--settings", settings.c_str()};
   ProgramOptions o;
   std::string error;
   ASSERT_TRUE(parseOptions(6, argv, o, error)) << error;
