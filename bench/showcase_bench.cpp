@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/files/scene_file.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "support/headless.h"

@@ -436,7 +436,7 @@ def main():
     describe_parts(a)
     describe_parts(b)
     stand([(a, -1.8), (b, 1.8)])
-    pivot = obj("camera_pivot", "Camera pivot", [{"type": "CameraController"}], position=[-1.8, BODY_Y, 0],
+    pivot = obj("camera_pivot", "Camera pivot", [{"type": "CameraController", "FloorHeight": 0}], position=[-1.8, BODY_Y, 0],
                 rotation=[22, 215, 0])
     obj("camera", "Camera", [{"type": "Camera", "fieldOfView": 55, "nearClip": 0.05,
                               "background": [0.16, 0.18, 0.22, 1]}], parent=pivot, position=[0, 0, -4.5])

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "engine/files/settings_file.h"
-#include "engine/program.h"
+#include "engine/output/terminal_log.h"
+#include "engine/program/program.h"
 
 #ifdef CARMECH_HAVE_DESKTOP
 #include "frontend/hosts/host.h"
@@ -38,30 +39,22 @@ int main(int argc, char** argv) {
   if (options.settingsPath.empty()) options.settingsPath = cm::FileSettings::defaultPath();
   // The front end takes the engine: in the browser it outlives main().
   auto engine = std::make_unique<cm::Engine>();
-  engine->log().setSink([](const cm::LogEntry& e) { std::cout << e.message << '\n'; });
+  // The window's log reads as a headless run's: folded and printed when the
+  // window closes; every entry as it comes with --verbose, and in the browser,
+  // whose page runs on after main(). It outlives the engine, whose settings
+  // save as it shuts down may still log.
+  static cm::TerminalLog log(std::cout, options.verbose || !cm::frontend::openDesktopWaitsForClose());
+  engine->log().setSink([e = engine.get()](const cm::LogEntry& entry) { log.add(entry, e->time().time); });
   cm::setUpEngine(*engine, options);
-  if (options.quality >= 0) engine->screen().setQualityLevel(options.quality);
-  cm::frontend::DesktopOptions desk;
-  desk.screenshotPath = options.screenshot;
-  desk.screenshotFrames = options.screenshotFrames;
-  if (options.pick) desk.pick = cm::Vec3{options.pickX, options.pickY, 0};
-  if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames * 3 / 4);
-  desk.showPowerPath = options.powerPath;
-  desk.clicks = options.clicks;
-  desk.uiLayoutPath = options.uiLayout;
-  if (options.windowWidth > 0) {
-    desk.width = options.windowWidth;
-    desk.height = options.windowHeight;
-    desk.fitToDisplay = false;
-  }
-  desk.eventsPath = options.events;
-  if (options.showcase) desk.title += " showcase";
-  return cm::frontend::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
+  if (options.window.quality >= 0) engine->screen().setQualityLevel(options.window.quality);
+  const int code = cm::frontend::openDesktop(std::move(engine), options.window, [&](cm::Engine& e) {
     std::string err;
     if (cm::openFirstScene(e, options, err)) return true;
     std::cerr << "carmech: " << err << '\n';
     return false;
   });
+  log.finish();
+  return code;
 #else
   std::cerr << "carmech: this build has no window (configure with the desktop preset); use --headless\n";
   return 2;

@@ -3,11 +3,15 @@
 // the front end. A stray include compiles fine, so this reads the sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace cm {
 namespace {
@@ -70,6 +74,44 @@ TEST(Layering, PlatformCodeStaysInTheFrontEndsHostsAndInput) {
     ++checked;
   }
   EXPECT_GT(checked, 100);
+}
+
+// Folders include one another one way only: a folder that includes another
+// is never included back, directly or round a longer path (engine/ and its
+// subfolders included), so each can be read, built and tested below the
+// ones that use it. Files within one folder may refer to each other.
+TEST(Layering, NoFolderOfTheSourcesIncludesItselfRoundACircle) {
+  const std::regex include(R"(^\s*#\s*include\s+"([^"]+)/[^/"]+")");
+  std::map<std::string, std::set<std::string>> includes;  // folder -> folders it includes
+  for (const auto& entry : fs::recursive_directory_iterator(kSource)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string folder = fs::relative(entry.path().parent_path(), kSource).generic_string();
+    std::ifstream in(entry.path());
+    std::string line;
+    for (std::smatch m; std::getline(in, line);)
+      if (std::regex_search(line, m, include) && m[1] != folder) includes[folder].insert(m[1]);
+  }
+  EXPECT_GT(includes.size(), 20u);
+  // Depth-first: a folder met again while still on the path closes a circle.
+  std::map<std::string, int> state;  // 1 on the path, 2 done
+  std::vector<std::string> path;
+  std::function<void(const std::string&)> visit = [&](const std::string& f) {
+    state[f] = 1;
+    path.push_back(f);
+    for (const std::string& to : includes[f]) {
+      if (state[to] == 1) {
+        std::string circle;
+        for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it) circle += *it + " -> ";
+        ADD_FAILURE() << "include circle: " << circle << to;
+      } else if (state[to] == 0) {
+        visit(to);
+      }
+    }
+    path.pop_back();
+    state[f] = 2;
+  };
+  for (const auto& [folder, unused] : includes)
+    if (state[folder] == 0) visit(folder);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "engine/files/scene_file.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "frontend/hosts/sdl_window.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/part_card.h"

@@ -71,6 +71,8 @@ void MechanicCamera::readInput(float dt) {
   // Dragging down lifts the camera to look from above (screen y counts up).
   pitch = clamp(pitch - delta.y * OrbitSpeed, kLowestPitch, kHighestPitch);
   if (input.mouseScroll != 0) zoom = clamp(zoom * std::pow(1 - ZoomStep, input.mouseScroll), 0.01f, MaxZoom);
+  // Fingers spread twice as far bring it twice as near.
+  if (input.pinchScale > 0 && input.pinchScale != 1) zoom = clamp(zoom / input.pinchScale, 0.01f, MaxZoom);
 }
 
 MechanicCamera::Subject MechanicCamera::subject(const Node& frame, const std::vector<PartBox>& boxes,

@@ -18,6 +18,7 @@
 #include "frontend/input/input_event.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/part_card.h"
+#include "frontend/overlay/tour_panel.h"
 #include "frontend/overlay/ui_overlay.h"
 #include "frontend/render/overlay_pass.h"
 #include "frontend/render/renderer.h"
@@ -41,6 +42,8 @@ class FrontEnd {
   void scriptAt(long frame, std::optional<Vec3> pick, std::vector<std::string> clicks) {
     script_ = {frame, pick, std::move(clicks)};
   }
+  // A scripted click found no button with its label.
+  bool scriptFailed() const { return scriptFailed_; }
   // The host ends each frame's timing after presenting it.
   FrameStats& stats() { return stats_; }
   // Waits for the GPU around the overlay's drawing, so that its share of a frame can be timed.
@@ -49,6 +52,9 @@ class FrontEnd {
   const WindowGeometry& geometry() const { return geometry_; }
   UiOverlay& overlay() { return *overlay_; }
   PartCardOverlay& cards() { return cards_; }
+  TourPanel& tours() { return tours_; }
+  // The inspector's and the tours' windows as last drawn, for the layout report.
+  std::vector<ReportedRect> reportedWindows() const;
 
  private:
   // Whether a press lands on the overlay's controls or an ImGui window.
@@ -62,6 +68,7 @@ class FrontEnd {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<UiOverlay> overlay_;
   PartCardOverlay cards_;
+  TourPanel tours_;
   AudioOutput audio_;
   PointerInput pointers_;
   WindowMode windowMode_;
@@ -71,6 +78,7 @@ class FrontEnd {
   FrameStats stats_;
   bool measureOverlay_ = false;
   FrameScript script_;
+  bool scriptFailed_ = false;
 };
 
 }  // namespace cm::frontend

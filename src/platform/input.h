@@ -32,6 +32,10 @@ struct Input {
   Vec3 mousePosition;  // screen pixels, origin bottom left
   float mouseScroll = 0;  // wheel movement this frame, positive away from the user
   std::vector<Touch> touches;
+  // Two fingers pinching: their spread this frame over their spread the last
+  // frame (above 1 spreading, below 1 closing); 1 without a pinch. While they
+  // pinch their touches report no movement.
+  float pinchScale = 1;
 
   float getAxis(const std::string& name) const {
     auto it = axes.find(name);
@@ -49,6 +53,7 @@ struct Input {
     keysDown.clear();
     for (bool& d : mouseDown) d = false;
     mouseScroll = 0;
+    pinchScale = 1;
   }
 };
 

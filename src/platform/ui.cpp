@@ -87,8 +87,8 @@ void invokeBinding(Component& from, const Binding& b, const Value& arg) {
   try {
     op->call(*target, arg);
   } catch (const std::exception& e) {
-    from.log().error(from.typeName() + " on '" + from.object().name() + "': " + b.component + "." + b.operation +
-                     " failed: " + e.what());
+    from.log().error(from.typeName() + " on '" + from.object().name() + "': " + b.component + "." +
+                     b.operation + " failed: " + e.what());
   }
 }
 

@@ -1,5 +1,8 @@
 #include "showcase/CameraController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/errors.h"
 #include "platform/input.h"
 #include "platform/time.h"
@@ -29,16 +32,45 @@ void CameraController::onLateFrame() {
     MousePos = Vec3::zero();
 
   zoom(input.mouseScroll, dt);
+  pinch(input.pinchScale);
 
   if (input.touchCount() > 0) touchUpdate();
+  keepAboveFloor();
+}
+
+Node& CameraController::cameraChild() {
+  Node* camera = node().child(0);
+  if (!camera) throw MissingReference("camera child");
+  return *camera;
 }
 
 void CameraController::zoom(float scroll, float dt) {
   if (scroll == 0) return;
-  Node* camera = node().child(0);
-  if (!camera) throw MissingReference("camera child");
+  Node& camera = cameraChild();
   const float target = scroll > 0 ? kNearestZ : kFarthestZ;
-  TransformExtensions::SetLocalZ(*camera, moveTowards(camera->localPosition().z, target, dt * ZoomSpeed));
+  TransformExtensions::SetLocalZ(camera, moveTowards(camera.localPosition().z, target, dt * ZoomSpeed));
+}
+
+void CameraController::pinch(float scale) {
+  // The camera's distance shrinks by the ratio of the fingers' spread to the
+  // last frame's: fingers spread twice as far bring it twice as near, in as
+  // many frames as the fingers take.
+  if (scale == 1 || !(scale > 0) || !std::isfinite(scale)) return;
+  Node& camera = cameraChild();
+  const float distance = -camera.localPosition().z / scale;
+  TransformExtensions::SetLocalZ(camera, -std::clamp(distance, kPinchNearest, -kFarthestZ));
+}
+
+void CameraController::keepAboveFloor() {
+  Node& camera = cameraChild();
+  const float lowest = FloorHeight + kFloorClearance;
+  const float distance = -camera.localPosition().z;
+  if (camera.position().y >= lowest || !(distance > 0)) return;
+  // The camera sits `distance` behind the pivot along its forward axis, so it
+  // stands distance × sin(pitch) above the pivot: the pitch that puts it on
+  // the lowest height, the yaw kept and no roll.
+  const float sine = std::clamp((lowest - node().position().y) / distance, -1.0f, 1.0f);
+  node().setRotation(Quat::euler(std::asin(sine) * kRad2Deg, node().eulerAngles().y, 0));
 }
 
 void CameraController::mouseUpdate() {
@@ -71,6 +103,7 @@ void CameraController::describe(TypeBuilder<CameraController>& t) {
   t.field("MoveSpeed", &CameraController::MoveSpeed);
   t.field("ZoomSpeed", &CameraController::ZoomSpeed);
   t.field("ViewPoints", &CameraController::ViewPoints);
+  t.field("FloorHeight", &CameraController::FloorHeight);
 }
 CM_REGISTER_COMPONENT(CameraController)
 

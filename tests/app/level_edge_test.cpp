@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/scene_file.h"
-#include "engine/program.h"
 #include "engine/physics/colliders.h"
+#include "engine/program/program.h"
 #include "platform/physics.h"
 #include "support/headless.h"
 

@@ -1,8 +1,8 @@
 // The headless main job as a user runs it: its log, its report and the files
 // it writes.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "engine/files/json.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -152,10 +152,11 @@ TEST(MainJob, TheNextRunRemovesTheTemporariesOfAKilledOne) {
         "telemetry": {"every": 0.1, "columns": [{"name": "x", "object": "car1", "read": "x"}]}})");
   };
   auto args = [&](const std::string& scenario) {
-    return std::vector<std::string>{"--headless", "--settings", scratch.file("settings.json"), "--scenario",
-                                    scenario, "--telemetry", scratch.file("t.csv"), "--report",
-                                    scratch.file("r.json"), "--plot", scratch.file("p.png"), "--wav",
-                                    scratch.file("s.wav")};
+    std::vector<std::string> a{"--headless", "--settings", scratch.file("settings.json"), "--scenario",
+                               scenario};
+    for (const char* output : {"telemetry", "report", "plot", "wav"})
+      a.insert(a.end(), {std::string("--") + output, scratch.file(output)});
+    return a;
   };
   auto temporaries = [&] {
     int n = 0;
@@ -175,7 +176,7 @@ TEST(MainJob, TheNextRunRemovesTheTemporariesOfAKilledOne) {
   const test::ProgramRun next = test::runProgram(args(drive(1)));
   ASSERT_EQ(next.code, 0) << next.output;
   EXPECT_EQ(temporaries(), 0);
-  EXPECT_EQ(test::fileText(scratch.file("s.wav")).substr(0, 4), "RIFF");
+  EXPECT_EQ(test::fileText(scratch.file("wav")).substr(0, 4), "RIFF");
 }
 
 // Peak resident size of the built program running `args`, in kilobytes.

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -37,19 +37,22 @@ std::map<std::string, FileState> snapshot(const fs::path& dir) {
       hash = std::hash<std::string>{}(s.str());
     }
     if (S_ISLNK(st.st_mode)) link = fs::read_symlink(e.path()).string();
-    out[e.path().string()] = {st.st_mode, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, hash,
-                              link};
+    out[e.path().string()] = {st.st_mode,         st.st_ino, st.st_size, st.st_mtim.tv_sec,
+                              st.st_mtim.tv_nsec, hash,      link};
   }
   return out;
 }
 
 // The paths that were added, removed or changed between two snapshots.
-std::string changes(const std::map<std::string, FileState>& before, const std::map<std::string, FileState>& after) {
+std::string changes(const std::map<std::string, FileState>& before,
+                    const std::map<std::string, FileState>& after) {
   std::string out;
   for (const auto& [path, state] : after) {
     auto it = before.find(path);
-    if (it == before.end()) out += "added " + path + "\n";
-    else if (it->second != state) out += "changed " + path + "\n";
+    if (it == before.end())
+      out += "added " + path + "\n";
+    else if (it->second != state)
+      out += "changed " + path + "\n";
   }
   for (const auto& entry : before)
     if (!after.count(entry.first)) out += "removed " + entry.first + "\n";
@@ -66,9 +69,11 @@ struct UserFolder : test::TempDir {
       "telemetry": {"every": 0.5, "columns": [{"name": "x", "object": "car", "read": "x"}]}})");
     std::string columns;
     for (int c = 0; c < 100; ++c)
-      columns += std::string(c ? "," : "") + R"({"name": "c)" + std::to_string(c) + R"(", "object": "o", "read": "x"})";
+      columns += std::string(c ? "," : "") + R"({"name": "c)" + std::to_string(c) +
+                 R"(", "object": "o", "read": "x"})";
     put("long.json", R"({"scene": ")" + file("scene.json") + R"(", "duration": 86400,
-      "telemetry": {"every": 0.0166667, "columns": [)" + columns + "]}}");
+      "telemetry": {"every": 0.0166667, "columns": [)" +
+                         columns + "]}}");
     put("events.json", "[]");
     put("settings.json", "not settings");
     put("old.csv", "old");
@@ -94,36 +99,51 @@ TEST(RefusedOutputs, EveryOutputThatWouldDestroyAFileIsRefusedBeforeTheFirstFram
   const std::string headless = "--headless", scenario = "--scenario", s = D + "s.json";
   const std::string inputs = "; an output must not overwrite a file the run reads";
   const Case cases[] = {
-      {{headless, scenario, s, "--telemetry", s}, 1, {"--telemetry " + s + " is the same file as --scenario " + s + inputs}},
+      {{headless, scenario, s, "--telemetry", s},
+       1,
+       {"--telemetry " + s + " is the same file as --scenario " + s + inputs}},
       {{headless, scenario, s, "--report", D + "settings.json"},
        1,
        {"--report " + D + "settings.json is the same file as the settings file " + D + "settings.json"}},
       {{headless, scenario, s, "--plot", D + "scene.json"},
        1,
        {"--plot " + D + "scene.json is the same file as the scenario's scene " + D + "scene.json"}},
-      {{headless, "--scene", D + "scene.json", "--wav", D + "scene.json"}, 1, {"--scene " + D + "scene.json"}},
+      {{headless, "--scene", D + "scene.json", "--wav", D + "scene.json"},
+       1,
+       {"--scene " + D + "scene.json"}},
       {{"--screenshot", D + "events.json", "--events", D + "events.json"},
        1,
        {"--screenshot " + D + "events.json is the same file as --events " + D + "events.json"}},
       {{"--screenshot", D + "a.png", "--events", D + "events.json", "--ui-layout", D + "events.json"},
        1,
        {"--ui-layout " + D + "events.json is the same file as --events"}},
-      {{headless, scenario, s, "--telemetry", D + "hard.json"}, 1, {"--telemetry " + D + "hard.json is the same file"}},
-      {{headless, scenario, s, "--telemetry", D + "soft.json"}, 1, {"--telemetry " + D + "soft.json is the same file"}},
+      {{headless, scenario, s, "--telemetry", D + "hard.json"},
+       1,
+       {"--telemetry " + D + "hard.json is the same file"}},
+      {{headless, scenario, s, "--telemetry", D + "soft.json"},
+       1,
+       {"--telemetry " + D + "soft.json is the same file"}},
       {{headless, scenario, s, "--telemetry", D + "old.csv", "--report", D + "old.csv"},
        1,
        {"--telemetry " + D + "old.csv and --report " + D + "old.csv are the same file"}},
       {{headless, scenario, s, "--telemetry", D + "new.csv", "--report", D + "./new.csv"},
        1,
        {"--telemetry " + D + "new.csv and --report " + D + "./new.csv are the same file"}},
-      {{headless, scenario, s, "--report", D + "fifo"}, 1, {"--report " + D + "fifo: is a FIFO, not a regular file"}},
+      {{headless, scenario, s, "--report", D + "fifo"},
+       1,
+       {"--report " + D + "fifo: is a FIFO, not a regular file"}},
       {{headless, scenario, s, "--report", D + "stdout"}, 1, {"--report " + D + "stdout: is a FIFO"}},
-      {{headless, scenario, s, "--telemetry", D + "outdir"}, 1, {"--telemetry " + D + "outdir: is a directory"}},
+      {{headless, scenario, s, "--telemetry", D + "outdir"},
+       1,
+       {"--telemetry " + D + "outdir: is a directory"}},
       {{"--screenshot", D + "outdir"}, 1, {"--screenshot " + D + "outdir: is a directory"}},
-      {{headless, scenario, s, "--wav", D + "nofolder/x.wav"}, 1, {"the folder " + D + "nofolder does not exist"}},
+      {{headless, scenario, s, "--wav", D + "nofolder/x.wav"},
+       1,
+       {"the folder " + D + "nofolder does not exist"}},
       {{headless, scenario, D + "long.json", "--telemetry", D + "t.csv"},
        1,
-       {"--telemetry " + D + "t.csv: the drive would write about 6.3 GB of telemetry (5184001 rows of 102 columns)",
+       {"--telemetry " + D +
+            "t.csv: the drive would write about 6.3 GB of telemetry (5184001 rows of 102 columns)",
         "over the limit of 4.0 GB"}},
       {{headless, scenario, s, "--report", "config/carmech/settings.json", "--no-settings"},
        1,

@@ -26,6 +26,7 @@ struct Shot {
   int width = 0, height = 0;
   std::vector<Entry> layout;
   std::string settings;  // the settings file after the run
+  std::string log;       // what the program printed
   bool ok() const { return !px.empty() && !layout.empty(); }
   const Entry* find(const std::string& label, const std::string& kind) const {
     for (const Entry& e : layout)
@@ -60,6 +61,9 @@ Shot run(const std::string& name, const std::string& scene, int selectedCar, con
     std::stringstream s;
     s << std::ifstream(dir / "settings.json").rdbuf();
     r.settings = s.str();
+    std::stringstream printed;
+    printed << std::ifstream(dir / "log.txt").rdbuf();
+    r.log = printed.str();
   }
   std::filesystem::remove_all(dir);
   return r;
@@ -160,6 +164,18 @@ TEST(CockpitFrame, GearLabelReadsTheGearAfterShifting) {
   EXPECT_GT(differing, 200);
 }
 
+// The window prints its log as a headless run does: car 1's running engine
+// logs each piston's pass, and that comes out as one folded line at the end.
+TEST(CockpitFrame, TheWindowsLogIsFoldedAsAHeadlessRunsIs) {
+  const Shot running =
+      run("running", "level.json", 0, R"({"frame": 10, "key": "i"}, {"frame": 100, "keyup": "i"})", 200);
+  ASSERT_TRUE(running.ok());
+  size_t lines = 0;
+  for (size_t at = running.log.find("emit"); at != std::string::npos; at = running.log.find("emit", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << running.log;
+  EXPECT_NE(running.log.find("emit \u00d7"), std::string::npos) << running.log;
+}
+
 TEST(CockpitFrame, AFingerOnTheAcceleratorDrivesAndASecondSteersAtTheSameTime) {
   const Shot still = run("still", "level.json", 1, drive(false, false), 180);
   const Shot& held = heldDrive();
@@ -236,6 +252,26 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
   ASSERT_TRUE(clicked.ok());
   EXPECT_NE(clicked.settings.find("\"selectedcar\": 1"), std::string::npos) << clicked.settings;
   EXPECT_EQ(changed.settings.find("\"selectedcar\": 1"), std::string::npos);
+}
+
+// --click presses a button by its label; a label no button on the screen has
+// is refused, naming the ones there are, and the run fails without a picture.
+TEST(CockpitFrame, AClickOnALabelNoButtonHasIsRefused) {
+  const auto dir = std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + "click");
+  std::filesystem::create_directories(dir);
+  const std::string png = (dir / "shot.png").string(), log = (dir / "log.txt").string();
+  const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
+                          " --quality 0 --scene " + CONTENT_SCENES + "/menu.json --click Nope --screenshot " + png +
+                          " --screenshot-frames 8 --settings " + (dir / "settings.json").string() + " > " + log +
+                          " 2>&1";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  std::stringstream said;
+  said << std::ifstream(log).rdbuf();
+  EXPECT_NE(said.str().find("--click Nope: no button on the screen is labelled so (there are 'Car 1', 'Car 2'"),
+            std::string::npos)
+      << said.str();
+  EXPECT_FALSE(std::filesystem::exists(png));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -21,15 +21,22 @@ namespace fs = std::filesystem;
 
 // A small screenshot run of the level, with these further arguments.
 test::ProgramRun screenshotRun(const std::string& settings, std::vector<std::string> more) {
-  std::vector<std::string> args{"--settings", settings, "--scene", std::string(CONTENT_SCENES) + "/level.json",
-                                "--window", "320x240", "--screenshot-frames", "5"};
+  std::vector<std::string> args{"--settings",
+                                settings,
+                                "--scene",
+                                std::string(CONTENT_SCENES) + "/level.json",
+                                "--window",
+                                "320x240",
+                                "--screenshot-frames",
+                                "5"};
   args.insert(args.end(), more.begin(), more.end());
   return test::runProgram(args, {"SDL_VIDEODRIVER=offscreen"});
 }
 
 int temporaries(const fs::path& dir) {
   int n = 0;
-  for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().find(".tmp-") != std::string::npos;
+  for (const auto& e : fs::directory_iterator(dir))
+    n += e.path().filename().string().find(".tmp-") != std::string::npos;
   return n;
 }
 
@@ -38,9 +45,9 @@ int temporaries(const fs::path& dir) {
 TEST(ScreenshotOutputs, AResetBeforeTheCarIsThereIsReportedAndBothFilesAreSaved) {
   const test::TempDir dir("carmech-reset-layout");
   std::ofstream(dir.file("events.json")) << R"([{"frame": 1, "key": "r"}])";
-  const test::ProgramRun r = screenshotRun(dir.file("settings.json"), {"--events", dir.file("events.json"),
-                                                                       "--screenshot", dir.file("a.png"),
-                                                                       "--ui-layout", dir.file("l.json")});
+  const test::ProgramRun r =
+      screenshotRun(dir.file("settings.json"), {"--events", dir.file("events.json"), "--screenshot",
+                                                dir.file("a.png"), "--ui-layout", dir.file("l.json")});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("levlemanager.Reset failed"), std::string::npos) << r.output;
   EXPECT_EQ(test::fileText(dir.file("a.png")).substr(1, 3), "PNG");

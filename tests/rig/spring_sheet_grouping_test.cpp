@@ -11,7 +11,7 @@
 #include <random>
 
 #include "engine/files/scene_file.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "engine/scene.h"
 #include "rig/SpringSheet.h"
 #include "support/headless.h"

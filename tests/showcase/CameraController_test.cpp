@@ -1,8 +1,12 @@
 // The orbit camera following view points on real time, orbiting under mouse
-// and touch drags, zooming within its limits; the view points themselves.
+// and touch drags, zooming within its limits by wheel and pinch, never under
+// the floor; the view points themselves.
 #include "showcase/CameraController.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/time.h"
@@ -117,6 +121,56 @@ TEST(CameraController, VerticalDragStopsBeyondEightyFiveDegreesButTheOtherWaySti
     in.touches = {Touch{0, {}, {0, -c.dy, 0}, Touch::Phase::Moved}};
     h.frames(1, kDt);
     EXPECT_NEAR(pitchOf(*cam.pivot), pitch - c.sign * 4, 1e-2f);
+    in.touches.clear();
+  }
+}
+
+// Two fingers moving apart or together, a frame at a time: the distance
+// follows the ratio of their spread, whatever the number of frames, within
+// the near and far limits.
+TEST(CameraController, APinchZoomsByTheRatioOfTheFingersSpread) {
+  struct Case {
+    std::vector<float> spreads;  // pixels, one per frame
+    float distance;              // from 3 m
+  };
+  for (const Case& c : {Case{{100, 200}, 1.5f}, Case{{100, 120, 150}, 2}, Case{{100, 110, 120, 130, 140, 150}, 2},
+                        Case{{200, 100, 50}, 5}, Case{{100, 400}, 1.5f}, Case{{150, 100}, 4.5f}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.spreads));
+    test::Headless h;
+    test::OrbitCamera cam = test::addOrbitCamera(h);
+    for (size_t i = 1; i < c.spreads.size(); ++i) {
+      h.engine.input().pinchScale = c.spreads[i] / c.spreads[i - 1];
+      h.frames(1, kDt);
+    }
+    EXPECT_NEAR(-cam.camera->localPosition().z, c.distance, 1e-4f);
+    h.frames(1, kDt);
+    EXPECT_NEAR(-cam.camera->localPosition().z, c.distance, 1e-4f) << "no pinch, no zoom";
+  }
+}
+
+// Dragging upwards raises the camera's view until its eye would go under the
+// floor, at any distance; without a floor only the 85 degree limit holds.
+TEST(CameraController, AnUpwardDragStopsWhereTheCameraWouldGoUnderTheFloor) {
+  for (float distance : {1.5f, 3.0f, 5.0f}) {
+    SCOPED_TRACE(distance);
+    test::Headless h;
+    test::OrbitCamera cam = test::addOrbitCamera(h, {0, 0.6f, 0}, -distance);
+    cam.controller->FloorHeight = 0.1f;
+    cam.pivot->setRotation(Quat::euler(20, 30, 0));
+    Input& in = h.engine.input();
+    float lowest = 100;
+    for (int i = 0; i < 60; ++i) {
+      in.touches = {Touch{0, {}, {0, 4, 0}, Touch::Phase::Moved}};
+      h.frames(1, kDt);
+      lowest = std::min(lowest, cam.camera->position().y);
+    }
+    EXPECT_GE(lowest, 0.1f + 0.15f - 1e-4f);
+    EXPECT_NEAR(cam.camera->position().y, 0.25f, 1e-3f) << "as low as it may go";
+    EXPECT_NEAR(cam.pivot->eulerAngles().y, 30, 1e-2f);
+    // Dragging down still turns the view back.
+    in.touches = {Touch{0, {}, {0, -4, 0}, Touch::Phase::Moved}};
+    h.frames(1, kDt);
+    EXPECT_GT(cam.camera->position().y, 0.25f + 0.01f);
     in.touches.clear();
   }
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/files/scene_file.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"

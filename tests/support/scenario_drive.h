@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "engine/report/drive_probe.h"
-#include "engine/scenario.h"
+#include "engine/scenario/scenario.h"
 #include "support/headless.h"
 
 namespace cm::test {

@@ -117,6 +117,17 @@ Ray screenRay(const View& view, float x, float y, int width, int height) {
   return Ray{view.position, (view.rotation * local).normalized()};
 }
 
+std::optional<ScreenPoint> screenPoint(const View& view, Vec3 world, int width, int height) {
+  const float w = static_cast<float>(std::max(1, width)), h = static_cast<float>(std::max(1, height));
+  const Vec3 local = view.rotation.inverse() * (world - view.position);
+  if (local.z <= 1e-4f) return std::nullopt;
+  // screenRay backwards: the lens's offset centre and its half height at unit distance.
+  const Lens lens = lensOf(view.camera, w / h);
+  const float ndcX = (local.x / local.z - lens.centreX) / (lens.halfHeight * (w / h));
+  const float ndcY = (local.y / local.z - lens.centreY) / lens.halfHeight;
+  return ScreenPoint{(ndcX + 1) * 0.5f * w, (1 - ndcY) * 0.5f * h};
+}
+
 std::optional<float> hitDistance(const Ray& ray, const Shape& shape) {
   // Into the shape's own space, where its mesh is built; the ray parameter is
   // unchanged by the affine map, so distances stay in world metres.

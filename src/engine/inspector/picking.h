@@ -34,6 +34,13 @@ View viewOf(const Scene& scene);
 // and y down from the top-left corner.
 Ray screenRay(const View& view, float x, float y, int width, int height);
 
+// Where a world point lands on a width × height picture (x right, y down);
+// none behind the camera.
+struct ScreenPoint {
+  float x = 0, y = 0;
+};
+std::optional<ScreenPoint> screenPoint(const View& view, Vec3 world, int width, int height);
+
 // Distance along the ray to where it enters the shape's bounds; none when it
 // misses. A ray starting inside reports 0.
 std::optional<float> hitDistance(const Ray& ray, const Shape& shape);

@@ -8,7 +8,7 @@
 #include "engine/files/file_io.h"
 #include "engine/files/json.h"
 #include "engine/files/scene_file.h"
-#include "engine/scenario_steps.h"
+#include "engine/scenario/scenario_steps.h"
 #include "engine/tour/tour.h"
 #include "engine/tour/tour_conditions.h"
 

@@ -1,7 +1,7 @@
 #include "engine/tour/tour_player.h"
 
 #include "engine/inspector/inspector.h"
-#include "engine/scenario_steps.h"
+#include "engine/scenario/scenario_steps.h"
 #include "engine/tour/tour_conditions.h"
 #include "platform/errors.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scenario.h"
+#include "engine/scenario/scenario.h"
 #include "engine/tour/tour.h"
 #include "platform/drive_state.h"
 #include "platform/ref.h"

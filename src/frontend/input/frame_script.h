@@ -17,8 +17,9 @@ struct FrameScript {
   std::vector<std::string> clicks;
 
   bool due(long frameCount) const { return frameCount == frame; }
-  // Presses the first active button of the scene with each label, as a click on it would.
-  void pressButtons(Engine& engine) const;
+  // Presses the first active button of the scene with each label, as a click
+  // on it would; false when a label is no button's (each such one is named).
+  bool pressButtons(Engine& engine) const;
 };
 
 }  // namespace cm::frontend

@@ -7,30 +7,22 @@ namespace cm::frontend {
 float PinchZoom::update(const std::vector<Finger>& fingers) {
   if (fingers.size() < 2) {
     pinching_ = false;
-    return 0;
+    return 1;
   }
   const Finger& a = fingers[0];
   const Finger& b = fingers[1];
   const float spread = std::hypot(a.x - b.x, a.y - b.y);
   const bool samePair = (a.id == first_ && b.id == second_) || (a.id == second_ && b.id == first_);
-  if (!pinching_ || !samePair) {
-    // A new pair measures from where its fingers are now, not from the last pair's spread.
-    pinching_ = true;
-    first_ = a.id;
-    second_ = b.id;
-    reference_ = spread;
-    return 0;
-  }
-  // The band follows the spread, trailing it by kDeadBand.
-  if (spread > reference_ + kDeadBand) {
-    reference_ = spread - kDeadBand;
-    return 1;
-  }
-  if (spread < reference_ - kDeadBand) {
-    reference_ = spread + kDeadBand;
-    return -1;
-  }
-  return 0;
+  const bool measured = pinching_ && samePair;
+  // A new pair measures from where its fingers are now, not from the last pair's spread.
+  pinching_ = true;
+  first_ = a.id;
+  second_ = b.id;
+  const float before = spread_;
+  spread_ = spread;
+  // Two fingers on one spot give no ratio.
+  if (!measured || before < 1 || spread < 1) return 1;
+  return spread / before;
 }
 
 }  // namespace cm::frontend

@@ -102,7 +102,7 @@ void PointerInput::publish(Input& in, int height) {
   std::vector<PinchZoom::Finger> view;
   for (const Pointer& p : pointers_)
     if (p.id != Pointer::kMouse && !p.claimed && (p.down || p.released)) view.push_back({p.id, p.x, p.y});
-  const float pinchScroll = pinch_.update(view);
+  const float pinchScale = pinch_.update(view);
 
   // Touches that ended last frame go; Input counts pixels from the bottom left.
   std::vector<Touch> touches;
@@ -129,7 +129,8 @@ void PointerInput::publish(Input& in, int height) {
     touches.push_back(t);
   }
   in.touches = std::move(touches);
-  in.mouseScroll += scroll_ + pinchScroll;
+  in.mouseScroll += scroll_;
+  in.pinchScale *= pinchScale;
 }
 
 }  // namespace cm::frontend

@@ -6,9 +6,10 @@
 //
 // The overlay claims the pointers that land on its controls; the rest reach
 // the scene's Input (mouse buttons, position, scroll and touches). Two of
-// those fingers pinch: their spreading and closing reach the scene as the
-// scroll wheel, and while they pinch their movement does not (so a zoom does
-// not also turn an orbit camera by the first finger's half of the pinch).
+// those fingers pinch: the ratio of their spread to the last frame's reaches
+// the scene as Input::pinchScale, and while they pinch their movement does
+// not (so a zoom does not also turn an orbit camera by the first finger's
+// half of the pinch).
 #pragma once
 
 #include <SDL.h>

@@ -3,6 +3,7 @@
 #include <imgui/imgui.h>
 
 #include <algorithm>
+#include <set>
 
 #include "engine/inspector/picking.h"
 #include "engine/inspector/power_path.h"
@@ -13,6 +14,13 @@ namespace {
 
 // Logical pixels: on a screen whose shorter side is below this (a phone) the inspector opens folded.
 constexpr float kShortScreen = 500;
+// A name's box: as tall as a finger is wide, the title padded on both sides; boxes this far apart.
+constexpr float kNameHeight = 44, kNamePadding = 10, kNameSpacing = 6;
+
+// Names go to the engine's side of the path first, then along it, then the rest.
+int nameRank(PartInfo::PowerStage stage) {
+  return stage == PartInfo::PowerStage::None ? 5 : static_cast<int>(stage);
+}
 
 using Verdict = TapGesture::Verdict;
 
@@ -38,9 +46,67 @@ bool sceneHasParts(Engine& engine) {
 }  // namespace
 
 bool PartCardOverlay::covers(float x, float y) const {
+  // A name callout is no window: a tap on it picks its part.
   for (const ReportedRect& w : windows_)
-    if (w.rect.contains(x, y)) return true;
+    if (w.kind != "callout" && w.rect.contains(x, y)) return true;
   return false;
+}
+
+void PartCardOverlay::placeNames(int width, int height, const std::vector<UiRect>& occupied) {
+  names_.clear();
+  if (!showNames) return;
+  const Scene& scene = engine_.scene();
+  const View view = viewOf(scene);
+  struct Wanted {
+    CalloutWanted callout;
+    Ref<SceneObject> part;
+    int rank;
+  };
+  std::vector<Wanted> wanted;
+  std::set<std::string> titles;
+  for (const auto& o : scene.objects()) {
+    if (!o->alive() || !o->activeInHierarchy()) continue;
+    const PartInfo* info = o->findComponent<PartInfo>();
+    if (!info || !info->enabled() || info->title.empty() || titles.count(info->title)) continue;
+    const std::optional<ScreenPoint> at = screenPoint(view, o->node().position(), width, height);
+    // Only parts in sight: the ray to the point meets a part, not a body or a wall first.
+    if (!at || !pickPart(scene, screenRay(view, at->x, at->y, width, height))) continue;
+    titles.insert(info->title);
+    const float w = ImGui::CalcTextSize(info->title.c_str()).x + 2 * kNamePadding;
+    wanted.push_back({{info->title, at->x, at->y, w, std::max(kNameHeight, ImGui::GetFontSize() + 2 * kNamePadding)},
+                      Ref<SceneObject>(*o), nameRank(info->power)});
+  }
+  std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.rank < b.rank; });
+  std::vector<CalloutWanted> order;
+  for (const Wanted& w : wanted) order.push_back(w.callout);
+  std::vector<UiRect> blocked = occupied;
+  for (const ReportedRect& r : windows_) blocked.push_back(r.rect);
+  const UiRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  // About one name per 60 000 square pixels (five on a phone), never more than a dozen.
+  const size_t most = static_cast<size_t>(std::clamp(screen.w * screen.h / 60000, 4.0f, 12.0f));
+  for (const Callout& c : placeCallouts(order, screen, blocked, kNameSpacing, most))
+    for (const Wanted& w : wanted)
+      if (w.callout.title == c.title) names_.push_back({c, w.part});
+  for (const PlacedName& n : names_) windows_.push_back({n.callout.title, "callout", n.callout.box});
+}
+
+void PartCardOverlay::drawNames() const {
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  for (const PlacedName& n : names_) {
+    const Callout& c = n.callout;
+    const UiRect& b = c.box;
+    const bool lit = n.part && lit_.count(n.part.tryGet());
+    const ImU32 ink = lit ? IM_COL32(255, 190, 60, 255) : IM_COL32(240, 240, 240, 255);
+    // The leader line meets the box at its nearest point to the part.
+    const ImVec2 end(std::clamp(c.x, b.x, b.right()), std::clamp(c.y, b.y, b.bottom()));
+    list->AddLine(ImVec2(c.x, c.y), end, IM_COL32(0, 0, 0, 200), 3.5f);
+    list->AddLine(ImVec2(c.x, c.y), end, ink, 1.5f);
+    list->AddCircleFilled(ImVec2(c.x, c.y), 4, ink);
+    list->AddRectFilled(ImVec2(b.x, b.y), ImVec2(b.right(), b.bottom()), IM_COL32(16, 18, 22, 215), 8);
+    list->AddRect(ImVec2(b.x, b.y), ImVec2(b.right(), b.bottom()), ink, 8, 0, 1.5f);
+    const float textY = b.y + (b.h - ImGui::GetFontSize()) / 2;
+    list->AddText(ImVec2(b.x + kNamePadding, textY), ink, c.title.c_str());
+  }
 }
 
 void PartCardOverlay::keepWindowRect(const std::string& label) {
@@ -112,8 +178,14 @@ void PartCardOverlay::claimPresses(std::vector<Pointer>& pointers) const {
 void PartCardOverlay::update() {
   inspector_.update();
   lit_.clear();
-  if (inspector_.showPowerPath)
-    for (const Ref<SceneObject>& part : powerPath(engine_.scene())) lit_.insert(part.tryGet());
+  if (!inspector_.showPowerPath) return flow_.clear();
+  for (const Ref<SceneObject>& part : powerPath(engine_.scene())) lit_.insert(part.tryGet());
+  flow_.update(engine_.scene(), engine_.time().deltaTime);
+}
+
+std::optional<PartFlow> PartCardOverlay::flowFor(const SceneObject& object) const {
+  const SceneObject* part = owningPart(object);
+  return part ? flow_.of(*part) : std::nullopt;
 }
 
 Color PartCardOverlay::tintFor(const SceneObject& object) const {
@@ -123,13 +195,19 @@ Color PartCardOverlay::tintFor(const SceneObject& object) const {
   return lit_.count(part) ? kPowerTint : Color{0, 0, 0, 0};
 }
 
-void PartCardOverlay::draw(int width, int height, float top) {
+void PartCardOverlay::draw(int width, int height, float top, const std::vector<UiRect>& occupied) {
   if (!pendingTap_) pendingTap_ = gesture_.takeTap();
+  // A tap on a name opens its part's card.
+  for (const PlacedName& n : names_)
+    if (pendingTap_ && n.part && n.callout.box.contains(pendingTap_->x, pendingTap_->y)) {
+      inspector_.pick(n.part);
+      pendingTap_.reset();
+    }
   if (pendingTap_ && !covers(pendingTap_->x, pendingTap_->y))
     inspector_.tap(pendingTap_->x, pendingTap_->y, width, height);
   pendingTap_.reset();
   windows_.clear();
-  if (!sceneHasParts(engine_)) return;
+  if (!sceneHasParts(engine_)) return names_.clear();
 
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
@@ -140,6 +218,8 @@ void PartCardOverlay::draw(int width, int height, float top) {
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();
+  ImGui::Checkbox("Names", &showNames);
+  const ImVec2 namesMin = ImGui::GetItemRectMin(), namesMax = ImGui::GetItemRectMax();
   const bool folded = ImGui::IsWindowCollapsed();
   const PartCard* card = inspector_.card();
   if (!card) ImGui::TextDisabled("Tap a part to inspect it");
@@ -148,10 +228,17 @@ void PartCardOverlay::draw(int width, int height, float top) {
     windows_.push_back({"Power path", "toggle",
                         UiRect{boxMin.x, boxMin.y, boxMax.x - boxMin.x, boxMax.y - boxMin.y},
                         inspector_.showPowerPath ? 1 : 0});
+  if (!folded)
+    windows_.push_back({"Names", "toggle",
+                        UiRect{namesMin.x, namesMin.y, namesMax.x - namesMin.x, namesMax.y - namesMin.y},
+                        showNames ? 1 : 0});
   const ImVec2 below(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
                      ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8);
   ImGui::End();
-  if (!card) return;
+  if (!card) {
+    placeNames(width, height, occupied);
+    return drawNames();
+  }
 
   bool open = true;
   ImGui::SetNextWindowPos(below, ImGuiCond_Always, ImVec2(1, 0));
@@ -174,6 +261,8 @@ void PartCardOverlay::draw(int width, int height, float top) {
       {"Close", "close", UiRect{closeMin.x, closeMin.y, closeMax.x - closeMin.x, closeMax.y - closeMin.y}});
   ImGui::End();
   if (!open) inspector_.close();
+  placeNames(width, height, occupied);
+  drawNames();
 }
 
 }  // namespace cm::frontend

@@ -11,9 +11,11 @@
 
 #include "engine/engine.h"
 #include "engine/inspector/inspector.h"
+#include "engine/inspector/power_flow.h"
 #include "engine/inspector/tap_gesture.h"
 #include "frontend/input/input_event.h"
 #include "frontend/input/pointer_input.h"
+#include "frontend/overlay/callouts.h"
 #include "frontend/overlay/ui_layout.h"
 
 namespace cm::frontend {
@@ -31,22 +33,27 @@ class PartCardOverlay {
   // After each engine frame: the card's values and the lit power path.
   void update();
   // Inside the ImGui frame: picks for a finished tap, draws the toggle and the card.
-  // `top` is where the inspector's window may start at the top right (below the controls there).
-  void draw(int width, int height, float top = 10);
+  // `top` is where the inspector's window may start at the top right (below the controls there);
+  // the name callouts keep clear of `occupied` (the controls and the cluster) and of the windows.
+  void draw(int width, int height, float top = 10, const std::vector<UiRect>& occupied = {});
   // A tap as the player would make it (the program's --pick, for screenshots).
   void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
 
   Inspector& inspector() { return inspector_; }
+  // Whether the parts' names are shown in callouts (the Inspector's "Names" toggle).
+  bool showNames = false;
   // The left edge of the inspector's window as last drawn (`width` / 2 before it is first drawn).
   float inspectorLeft(int width) const;
   // Whether (x, y) lies on one of the inspector's windows as last drawn.
   bool covers(float x, float y) const;
-  // The windows as last drawn ("window", by title), the power path's "toggle" and the card's
-  // "close", for the layout report.
+  // The windows as last drawn ("window", by title), the "toggle"s, the card's "close" and the
+  // name "callout"s, for the layout report.
   const std::vector<ReportedRect>& reported() const { return windows_; }
   // The renderer's tint for a shape's object: the picked part outlined, the
   // parts on the power path lit while the toggle is on, else none.
   Color tintFor(const SceneObject& object) const;
+  // The power flow's pattern on a shape's object while the power path is lit.
+  std::optional<PartFlow> flowFor(const SceneObject& object) const;
   static constexpr Color kPickedTint{0.35f, 0.85f, 1.0f, 0.8f};
   static constexpr Color kPowerTint{1.0f, 0.6f, 0.1f, 0.6f};
 
@@ -59,9 +66,18 @@ class PartCardOverlay {
   bool pressed(TapGesture::Verdict v, const InputEvent& e, std::vector<InputEvent>& replays);
   std::optional<TapGesture::Tap> pendingTap_;
   std::unordered_set<const SceneObject*> lit_;
-  // The windows as last drawn, the Inspector first, its toggle and the card's Close.
+  PowerFlow flow_;
+  // The windows as last drawn, the Inspector first, its toggles and the card's Close.
   std::vector<ReportedRect> windows_;
   void keepWindowRect(const std::string& label);
+  // The name callouts as last placed, with their parts, and the placing and drawing of them.
+  struct PlacedName {
+    Callout callout;
+    Ref<SceneObject> part;
+  };
+  std::vector<PlacedName> names_;
+  void placeNames(int width, int height, const std::vector<UiRect>& occupied);
+  void drawNames() const;
 };
 
 }  // namespace cm::frontend

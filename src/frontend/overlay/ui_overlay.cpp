@@ -102,6 +102,16 @@ void UiOverlay::draw(Engine& engine, const WindowGeometry& window) {
   if (frame_.advertShown) frame_.advertClose = AdvertOverlay::closeRect(m);
 }
 
+std::vector<UiRect> UiOverlay::occupied() const {
+  std::vector<UiRect> out(frame_.panels);
+  for (const PlacedControl& p : frame_.controls) out.push_back(p.rect);
+  for (const DrawnDial& d : frame_.dials)
+    out.push_back({d.centreX - d.radius, d.centreY - d.radius, 2 * d.radius, 2 * d.radius});
+  for (const DrawnLabel& l : frame_.labels) out.push_back(l.rect);
+  if (frame_.banner.h > 0) out.push_back(frame_.banner);
+  return out;
+}
+
 bool UiOverlay::covers(float x, float y) const {
   if (frame_.advertShown || frame_.helpShown) return true;
   for (const PlacedControl& p : frame_.controls)

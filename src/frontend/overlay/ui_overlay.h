@@ -48,6 +48,8 @@ class UiOverlay {
   // This frame's moving parts, drawn over ImGui's background list and under its windows.
   const ImDrawList* liveList() const { return live_.get(); }
   HelpOverlay& help() { return help_; }
+  // What the last frame drew over the 3D view: controls, canvases, dials, labels, banner.
+  std::vector<UiRect> occupied() const;
   // Whether the last frame drew a control, the cluster, the help or an advert at (x, y).
   bool covers(float x, float y) const;
   // Where a window docked at the top right, its left edge at `left`, may

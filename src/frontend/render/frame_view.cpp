@@ -31,9 +31,39 @@ Lighting lightingFor(Color bg, float farClip) {
   return l;
 }
 
+// One period of the power flow's pattern, metres along a shaft or round a wheel's rim.
+constexpr float kFlowPeriod = 0.12f;
+
 }  // namespace
 
-FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(const SceneObject&)>& tintFor) {
+void flowPattern(const Shape& s, const PartFlow& flow, DrawItem& item) {
+  const Node& n = s.node();
+  const Vec3 scale = n.lossyScale();
+  const bool round = s.mesh != Shape::Mesh::Box && (s.mesh != Shape::Mesh::Cylinder || s.length < 2 * s.radius);
+  item.flow[0] = flow.phase;
+  item.flow[1] = flow.strength;
+  if (round) {
+    // Round a wheel: as many periods as its rim is long, at least three.
+    const float rim = 2 * kPi * s.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    item.flow[2] = std::max(3.0f, std::round(rim / kFlowPeriod));
+    item.flow[3] = 2;
+    return;
+  }
+  // Along a shaft or a bar: its length axis, turned to point away from the engine.
+  Vec3 axis = Vec3::forward();
+  float unit = std::fabs(scale.z);
+  if (s.mesh == Shape::Mesh::Box) {
+    const Vec3 e{s.size.x * std::fabs(scale.x), s.size.y * std::fabs(scale.y), s.size.z * std::fabs(scale.z)};
+    if (e.x >= e.y && e.x >= e.z) axis = Vec3::right(), unit = std::fabs(scale.x);
+    else if (e.y >= e.z) axis = Vec3::up(), unit = std::fabs(scale.y);
+  }
+  if (dot(n.rotation() * axis, flow.downstream) < 0) axis = axis * -1.0f;
+  item.flowAxis = axis;
+  item.flow[2] = unit / kFlowPeriod;
+  item.flow[3] = 1;
+}
+
+FrameView gatherFrame(Engine& engine, float aspect, const TintFor& tintFor, const FlowFor& flowFor) {
   const Camera* cam = activeCamera(engine.scene());
   FrameView f;
   f.cameraPosition = cam ? cam->node().position() : Vec3{0, 3, -8};
@@ -67,6 +97,9 @@ FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(co
       item.look = materialLook(s->material);
       item.depth = dot(n.position() - f.cameraPosition, forward);
       if (tintFor) item.highlight = tintFor(*o);
+      item.mechanism = owningPart(*o) != nullptr;
+      if (flowFor)
+        if (const std::optional<PartFlow> flow = flowFor(*o)) flowPattern(*s, *flow, item);
       (s->blend == Shape::Blend::Transparent || s->color.a < 1 ? f.transparent : f.opaque).push_back(item);
     }
   }

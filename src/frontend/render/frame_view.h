@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/inspector/power_flow.h"
 #include "frontend/render/mat4.h"
 #include "frontend/render/materials.h"
 #include "platform/ref.h"
@@ -21,6 +23,11 @@ struct DrawItem {
   MaterialLook look;
   float depth = 0;              // along the view direction, m
   Color highlight{0, 0, 0, 0};  // tint and strength (a picked part, a lit path); alpha 0 none
+  bool mechanism = false;       // a shape of a part: drawn over glass in its own colours, outlined
+  // The power flow's pattern on a lit part: phase, strength, periods (per unit
+  // along flowAxis, or round the axis), mode (0 none, 1 along, 2 round).
+  float flow[4] = {0, 0, 0, 0};
+  Vec3 flowAxis;  // the shape's own axis the work runs along, pointing downstream
 };
 
 struct Lighting {
@@ -39,9 +46,16 @@ struct FrameView {
   std::vector<DrawItem> opaque, transparent;
 };
 
+using TintFor = std::function<Color(const SceneObject&)>;
+using FlowFor = std::function<std::optional<PartFlow>(const SceneObject&)>;
+
 // The active camera with the highest depth (a default view when there is
 // none) and every visible shape of the scene, each tinted by the colour
-// `tintFor` (when set) gives for its object.
-FrameView gatherFrame(Engine& engine, float aspect, const std::function<Color(const SceneObject&)>& tintFor);
+// `tintFor` (when set) gives for its object and patterned by the power flow
+// `flowFor` (when set) gives for it.
+FrameView gatherFrame(Engine& engine, float aspect, const TintFor& tintFor, const FlowFor& flowFor = {});
+
+// The pattern a part's flow puts on one of its shapes (DrawItem::flow and flowAxis).
+void flowPattern(const Shape& shape, const PartFlow& flow, DrawItem& item);
 
 }  // namespace cm::frontend

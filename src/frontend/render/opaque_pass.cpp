@@ -6,17 +6,20 @@
 namespace cm::frontend {
 
 void OpaquePass::render(const FrameView& frame, const ShadowPass& shadows, int shadowTaps, MeshCache& meshes,
-                        const SurfacePatterns& patterns) {
-  const Vec3 h = frame.light.horizon;
-  glClearColor(h.x, h.y, h.z, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                        const SurfacePatterns& patterns, Shapes which) {
+  if (which == Scenery) {
+    const Vec3 h = frame.light.horizon;
+    glClearColor(h.x, h.y, h.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   if (!shader_.begin(frame, shadows, shadowTaps, false)) return;
   cullFarSides(true);
-  for (const DrawItem& item : frame.opaque) shader_.draw(item, meshes, patterns);
+  for (const DrawItem& item : frame.opaque)
+    if (item.mechanism == (which == Mechanism)) shader_.draw(item, meshes, patterns);
   cullFarSides(false);
 }
 

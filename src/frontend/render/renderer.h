@@ -1,7 +1,8 @@
 // Draws the scene from the active camera, one pass after another over a
 // small shared GL layer (src/frontend/render/): the key light's shadow map,
 // the opaque shapes, the sky, the transparent shapes as tinted glass back to
-// front, the particles, and then the overlay (the controls and instruments)
+// front, the mechanism's parts over the glass in their own colours and their
+// outlines, the particles, and then the overlay (the controls and instruments)
 // on the window at full resolution. The engine's quality level picks the
 // render scale, multisampling and shadow detail.
 #pragma once
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "frontend/render/frame_view.h"
 #include "platform/ref.h"
 #include "platform/scene_object.h"
 
@@ -29,14 +31,16 @@ class Renderer {
   void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
   // Tints and outlines shapes by the colour this gives for a shape's object
   // (alpha is the strength, 0 none): a picked part, the parts on a lit path.
-  using TintFor = std::function<Color(const SceneObject&)>;
   void setTint(TintFor tint) { tint_ = std::move(tint); }
+  // The power flow's moving pattern on the parts this gives a flow for.
+  void setFlow(FlowFor flow) { flow_ = std::move(flow); }
 
  private:
   struct Passes;
   std::unique_ptr<Passes> passes_;
   std::function<void()> overlay_;
   TintFor tint_;
+  FlowFor flow_;
 };
 
 }  // namespace cm::frontend

@@ -47,6 +47,7 @@ const std::vector<ShaderVariant>& shaderVariants() {
       for (bool glass : {false, true})
         v.push_back({surfaceVariantName(taps, glass), shaders::kSurfaceVertex, shaders::kSurfaceFragment,
                      surfaceDefines(taps, glass)});
+    v.push_back({"outline", shaders::kOutlineVertex, shaders::kOutlineFragment, {}});
     v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
     v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
     v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});

@@ -13,7 +13,9 @@ uniform float uShadowNormalOffset;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vShadowPos;
+out vec3 vLocal;  // in the shape's own space, for the power flow's pattern
 void main() {
+  vLocal = aPos;
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -28,6 +30,7 @@ const char* const kSurfaceFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vShadowPos;
+in vec3 vLocal;
 uniform vec4 uColor;      // linear colour and alpha
 uniform vec4 uSurface;    // roughness, metalness, rim strength, pattern (0 none, 1 and 2 textures)
 uniform vec4 uHighlight;  // tint colour and strength of a picked object
@@ -40,6 +43,10 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform sampler2D uPattern;
 uniform float uPatternScale;  // pattern repeats per metre
+// The power flow on a lit part: phase, strength, periods (per unit along
+// uFlowAxis, or round the shape's z axis), mode (0 none, 1 along, 2 round).
+uniform vec4 uFlow;
+uniform vec3 uFlowAxis;
 #if SHADOW_TAPS > 0
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -142,6 +149,15 @@ void main() {
   vec3 colour = direct + diffuse * hemisphere + reflection + rim;
 #endif
   colour += uHighlight.rgb * uHighlight.a * (0.25 + 1.5 * pow2(1.0 - nv));
+  if (uFlow.w > 0.5) {
+    // Pulses that travel the way the work goes: each rises slowly and ends
+    // in a sharp front, so the eye reads which way they run.
+    float s = uFlow.w < 1.5 ? dot(vLocal, uFlowAxis) * uFlow.z
+              : (dot(vLocal.xy, vLocal.xy) > 0.0 ? atan(vLocal.y, vLocal.x) * uFlow.z / (2.0 * PI) : 0.0);
+    float b = fract(s - uFlow.x);
+    float pulse = smoothstep(0.0, 0.3, b) * (1.0 - smoothstep(0.3, 0.36, b));
+    colour += uHighlight.rgb * pulse * uFlow.y * 1.1;
+  }
   float haze = length(uCameraPos - vWorldPos) * uFogDensity;
   float fog = haze / (1.0 + haze);  // grows like 1 - exp(-haze) near the viewer, then levels off
 #ifdef TRANSPARENT
@@ -157,6 +173,31 @@ void main() {
   fragColor = vec4(toDisplay(colour), 1.0);
 #endif
 }
+)";
+
+const char* const kOutlineVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec2 uPixel;  // the outline's width in clip units per w, across and up
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 clip = uViewProj * world;
+  // Which way the normal runs on screen: from the point to one a little along it.
+  vec4 ahead = uViewProj * vec4(world.xyz + normalize(uNormalMatrix * aNormal) * 0.01, 1.0);
+  vec2 d = ahead.xy / ahead.w - clip.xy / clip.w;
+  float l = length(d);
+  if (l > 1e-6 && ahead.w > 0.0) clip.xy += d / l * uPixel * clip.w;
+  gl_Position = clip;
+}
+)";
+
+const char* const kOutlineFragment = R"(
+uniform vec3 uColour;
+out vec4 fragColor;
+void main() { fragColor = vec4(uColour, 1.0); }
 )";
 
 const char* const kShadowVertex = R"(

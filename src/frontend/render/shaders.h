@@ -11,6 +11,9 @@ namespace cm::frontend::shaders {
 // key light's shadow map, surface patterns, distance fog and display encoding.
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
+// A part's far sides pushed outwards on screen along their normals by uPixel, in one flat colour.
+extern const char* const kOutlineVertex;
+extern const char* const kOutlineFragment;
 // Depth only, from the key light.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;

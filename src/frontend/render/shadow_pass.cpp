@@ -92,13 +92,17 @@ void ShadowPass::render(const FrameView& frame, MeshCache& meshes, int size) {
   glPolygonOffset(2.0f, 4.0f);
   program_.use();
   cullFarSides(true);
-  for (const DrawItem& item : frame.opaque) {
-    // Ground and floors catch shadows; nothing lies below them for theirs to fall on.
-    if (item.look.pattern != SurfacePattern::None) continue;
+  auto cast = [&](const DrawItem& item) {
     const Mat4 mvp = lightViewProj_ * item.model;
     glUniformMatrix4fv(uLightMvp_, 1, GL_FALSE, mvp.m);
     drawMesh(meshes.meshFor(*item.shape));
-  }
+  };
+  for (const DrawItem& item : frame.opaque)
+    // Ground and floors catch shadows; nothing lies below them for theirs to fall on.
+    if (item.look.pattern == SurfacePattern::None) cast(item);
+  // Dense tinted panels (a chassis plate) throw a shadow; light glass lets the light through.
+  for (const DrawItem& item : frame.transparent)
+    if (item.shape->color.a >= kShadowingGlass) cast(item);
   cullFarSides(false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -11,6 +11,9 @@
 
 namespace cm::frontend {
 
+// Glass at least this opaque (alpha) throws a shadow.
+constexpr float kShadowingGlass = 0.5f;
+
 class ShadowPass {
  public:
   ShadowPass();

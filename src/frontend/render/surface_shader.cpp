@@ -42,6 +42,8 @@ SurfaceShader::Variant& SurfaceShader::variant(int taps, bool transparent) {
   v.patternScale = p.uniform("uPatternScale");
   v.shadowMap = p.uniform("uShadowMap");
   v.shadowTexel = p.uniform("uShadowTexel");
+  v.flow = p.uniform("uFlow");
+  v.flowAxis = p.uniform("uFlowAxis");
   return v;
 }
 
@@ -86,6 +88,8 @@ void SurfaceShader::draw(const DrawItem& item, MeshCache& meshes, const SurfaceP
   }
   const Color h = item.highlight;
   glUniform4f(v.highlight, h.r, h.g, h.b, h.a);
+  glUniform4fv(v.flow, 1, item.flow);
+  if (item.flow[3] > 0) set3(v.flowAxis, item.flowAxis);
   drawMesh(meshes.meshFor(s));
 }
 

@@ -28,7 +28,7 @@ class SurfaceShader {
     std::unique_ptr<ShaderProgram> program;
     int viewProj, model, normalMatrix, lightViewProj, shadowNormalOffset;
     int color, surface, highlight, cameraPos, toLight, sun, sky, ground, fog, fogDensity;
-    int pattern, patternScale, shadowMap, shadowTexel;
+    int pattern, patternScale, shadowMap, shadowTexel, flow, flowAxis;
   };
   Variant& variant(int shadowTaps, bool transparent);
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/inspector/inspector.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "platform/part_info.h"
 #include "platform/shape.h"
 #include "platform/part_info.h"

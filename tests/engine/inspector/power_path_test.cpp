@@ -8,7 +8,7 @@
 #include <set>
 
 #include "engine/files/scene_file.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "platform/input.h"
 #include "support/car1_drive.h"
 #include "support/car2_template.h"

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "engine/program.h"
-#include "engine/scenario.h"
+#include "engine/program/program.h"
+#include "engine/scenario/scenario.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 

@@ -1,5 +1,5 @@
-// Two fingers on the 3D view pinch: the spread they gain or lose reaches the
-// scene as the scroll wheel, past a dead band, and while they pinch their
+// Two fingers on the 3D view pinch: the ratio of their spread to the last
+// frame's reaches the scene as its pinch scale, and while they pinch their
 // movement does not also reach it as a drag. SDL's finger events are built by
 // hand; no window opens.
 #include "frontend/input/pointer_input.h"
@@ -32,63 +32,52 @@ struct Frames {
   }
 };
 
-TEST(PinchZoom, SpreadPastTheDeadBandScrollsEachFrameItGoesOn) {
-  // Two fingers on a line; the spread each frame and the scroll it gives.
+TEST(PinchZoom, TheScaleIsTheSpreadOverTheLastFramesSpread) {
+  // Two fingers on a line; the spread each frame and the scale it gives.
   struct Step {
-    float spread, scroll;
+    float spread, scale;
     const char* why;
   };
-  const float band = PinchZoom::kDeadBand;
   const std::vector<Step> steps = {
-      {100, 0, "the pinch begins"},
-      {100 + band, 0, "within the band: a trembling hand"},
-      {100 + band + 1, 1, "spreading"},
-      {100 + band + 2, 1, "going on spreading zooms at once"},
-      {100 + band + 2, 0, "held"},
-      {100 - band + 3, 0, "turning back within twice the band"},
-      {100 - band + 1, -1, "closing"},
-      {100 - band, -1, "going on closing"},
-      {100 + band - 1, 0, "turning back within twice the band again"},
-      {100 + band + 1, 1, "spreading again"},
+      {100, 1, "the pinch begins"}, {150, 1.5f, "spreading"}, {150, 1, "held"},
+      {75, 0.5f, "closing"},        {0, 1, "on one spot"},    {50, 1, "from one spot"},
+      {100, 2, "spreading again"},
   };
   PinchZoom pinch;
   for (const Step& s : steps)
-    EXPECT_EQ(pinch.update({{1, 0, 0}, {2, s.spread, 0}}), s.scroll) << s.why << " at " << s.spread;
+    EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {2, s.spread, 0}}), s.scale) << s.why << " at " << s.spread;
 
   // Another finger in the second's place, with no one-finger frame between:
-  // a new pair, measured from its own spread, not a jump from 101 to 300.
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 0) << "a new pair";
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300 + band, 0}}), 0);
-  EXPECT_EQ(pinch.update({{3, 300 + band + 1, 0}, {1, 0, 0}}), 1) << "the same pair, listed the other way";
-  EXPECT_EQ(pinch.update({{1, 0, 0}}), 0) << "one finger";
+  // a new pair, measured from its own spread, not a jump from 100 to 300.
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 300, 0}}), 1) << "a new pair";
+  EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {3, 330, 0}}), 1.1f);
+  EXPECT_FLOAT_EQ(pinch.update({{3, 363, 0}, {1, 0, 0}}), 1.1f) << "the same pair, listed the other way";
+  EXPECT_EQ(pinch.update({{1, 0, 0}}), 1) << "one finger";
   EXPECT_FALSE(pinch.pinching());
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100, 0}}), 0)
-      << "the pair back after a one-finger frame starts afresh";
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100 - band, 0}}), 0);
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100, 0}}), 1) << "the pair back after a one-finger frame starts afresh";
+  EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {3, 50, 0}}), 0.5f);
 }
 
 // The fingers sit a quarter of the way down (y 100 of 400), where the scene's
 // y, counted from the bottom, reads 300.
-TEST(PointerInput, TwoFingersSpreadingScrollForwardWithoutDragging) {
+TEST(PointerInput, TwoFingersSpreadingZoomWithoutDragging) {
   Frames f;
-  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 100), finger(SDL_FINGERDOWN, 2, 400, 100)}).mouseScroll,
-            0);
+  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 100), finger(SDL_FINGERDOWN, 2, 400, 100)}).pinchScale, 1);
   const Input& in = f.frame({finger(SDL_FINGERMOTION, 1, 280, 100), finger(SDL_FINGERMOTION, 2, 420, 100)});
-  EXPECT_EQ(in.mouseScroll, 1);
+  EXPECT_FLOAT_EQ(in.pinchScale, 1.4f);
+  EXPECT_EQ(in.mouseScroll, 0);
   ASSERT_EQ(in.touchCount(), 2);
   for (const Touch& t : in.touches) {
     EXPECT_EQ(t.deltaPosition.x, 0) << "a pinch turns no orbit camera";
     EXPECT_EQ(t.phase, Touch::Phase::Stationary);
     EXPECT_EQ(t.position.y, 300) << "the fingers are where they are, y from the bottom";
   }
-  // 140 px apart now: closing scrolls back once the spread is below 140 - 2 * band.
-  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 410, 100)}).mouseScroll, 0) << "10 px back";
-  EXPECT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 390, 100)}).mouseScroll, -1) << "30 px back";
+  EXPECT_FLOAT_EQ(f.frame({finger(SDL_FINGERMOTION, 2, 350, 100)}).pinchScale, 0.5f) << "140 px apart to 70";
 
   // The second finger lifts: the first drags on its own again, 50 px right and 30 down.
-  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 390, 100)}).touchCount(), 2);
+  EXPECT_EQ(f.frame({finger(SDL_FINGERUP, 2, 350, 100)}).touchCount(), 2);
   const Input& alone = f.frame({finger(SDL_FINGERMOTION, 1, 330, 130)});
-  EXPECT_EQ(alone.mouseScroll, 0);
+  EXPECT_EQ(alone.pinchScale, 1);
   ASSERT_EQ(alone.touchCount(), 1);
   EXPECT_EQ(alone.touches[0].deltaPosition.x, 50);
   EXPECT_EQ(alone.touches[0].deltaPosition.y, -30) << "down the screen is down the scene's y";
@@ -101,7 +90,7 @@ TEST(PointerInput, AFingerOnAControlPinchesNothing) {
   f.frame({finger(SDL_FINGERDOWN, 1, 300, 200), finger(SDL_FINGERDOWN, 2, 400, 200)});
   f.pointers.pointers().front().claimed = true;  // as a control takes the finger it lands on
   const Input& in = f.frame({finger(SDL_FINGERMOTION, 2, 500, 200)});
-  EXPECT_EQ(in.mouseScroll, 0);
+  EXPECT_EQ(in.pinchScale, 1);
   ASSERT_EQ(in.touchCount(), 1);
   EXPECT_EQ(in.touches[0].deltaPosition.x, 100) << "the other finger drags";
 }

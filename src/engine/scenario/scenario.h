@@ -28,7 +28,7 @@
 // (title, explanation, rpm, torque, gear, engaged, powered).
 //
 // The kinds of step are one table (scenario_steps.h), the kinds of column
-// another (scenario_telemetry.h). Steps and rows run on a frame schedule:
+// another (scenario_telemetry.h); the types they share are in scenario_types.h. Steps and rows run on a frame schedule:
 // a step plays after frame round(at / dt) (frame 0 being the scene just
 // started) and a row is taken every round(every / dt) frames, after that
 // frame's steps, so counts are exact whatever the float game clock does.
@@ -39,42 +39,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/value.h"
+#include "engine/scenario/scenario_types.h"
 
 namespace cm {
-
-struct ScenarioStep {
-  float at = 0;        // s
-  long frame = 0;      // timed frames run before it plays
-  std::string kind;    // the member naming its target: "press", "click", "key", ...
-  std::string target;  // a control's label, a key or an axis
-  float value = 0;     // slide and axis steps
-  float x = 0, y = 0;  // pick: screen pixel
-  SourcePos pos;       // where the step is in the file
-};
-
-struct TelemetryColumn {
-  std::string name;
-  std::string object;
-  std::string read;  // x, y, z, speed; empty with component + field
-  std::string component;
-  std::string field;
-  std::string card;  // a part card field; object unused
-  SourcePos pos;
-};
-
-struct Scenario {
-  std::string file;
-  std::string scene;  // resolved path
-  std::vector<std::pair<std::string, int>> settings;
-  float duration = 10;
-  float dt = 1.0f / 60.0f;
-  long frames = 600;                // timed frames: duration / dt, rounded
-  std::vector<ScenarioStep> steps;  // in playing order
-  float telemetryEvery = 0.5f;
-  long rowEvery = 30;  // frames between telemetry rows
-  std::vector<TelemetryColumn> columns;
-};
 
 // Reads a scenario file; false with "file:line:col: what" in `error`.
 bool readScenario(const std::string& path, Scenario& out, std::string& error);
@@ -89,14 +56,6 @@ bool openScenarioScene(Engine& engine, const Scenario& s, std::string& error);
 // axis exists, the control's operation can be called, the value fits.
 // Each problem reads "file:line:col: what".
 std::vector<std::string> checkScenario(Engine& engine, const Scenario& s);
-
-class Inspector;
-
-// What steps and columns act on while a drive plays.
-struct DriveContext {
-  Engine& engine;
-  Inspector& inspector;
-};
 
 struct ScenarioHooks {
   // After every timed frame (a sound recorder, the drive probe, a progress line).

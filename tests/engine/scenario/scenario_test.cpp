@@ -1,11 +1,11 @@
-#include "engine/scenario.h"
+#include "engine/scenario/scenario.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"
 

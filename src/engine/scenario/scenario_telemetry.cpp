@@ -1,4 +1,4 @@
-#include "engine/scenario_telemetry.h"
+#include "engine/scenario/scenario_telemetry.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
-#include "engine/scenario.h"
+#include "engine/scenario/scenario.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/files/scene_file.h"
 #include "engine/inspector/inspector.h"
-#include "engine/scenario_steps.h"
-#include "engine/scenario_telemetry.h"
+#include "engine/scenario/scenario_steps.h"
+#include "engine/scenario/scenario_telemetry.h"
 
 namespace cm {
 

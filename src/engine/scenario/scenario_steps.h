@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scenario.h"
+#include "engine/scenario/scenario_types.h"
 
 namespace cm {
 

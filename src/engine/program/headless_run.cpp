@@ -11,12 +11,12 @@
 #include "engine/output/output_file.h"
 #include "engine/output/progress_line.h"
 #include "engine/output/terminal_log.h"
-#include "engine/program.h"
+#include "engine/program/program.h"
 #include "engine/report/drive_plot.h"
 #include "engine/report/drive_probe.h"
 #include "engine/report/drive_report.h"
-#include "engine/scenario.h"
-#include "engine/scenario_telemetry.h"
+#include "engine/scenario/scenario.h"
+#include "engine/scenario/scenario_telemetry.h"
 #include "engine/tour/tour_run.h"
 
 namespace cm {
@@ -117,18 +117,20 @@ int runScenarioJob(Engine& engine, const Scenario& scenario, const ProgramOption
   report.error = r.error;
   report.facts = probe.facts();
   if (!o.telemetryPath.empty())
-    report.outputs.push_back({"telemetry", o.telemetryPath,
-                              std::to_string(r.rowCount) + " rows" +
-                                  (telemetryCut ? ", cut at the " + sizeText(kMaxTelemetryBytes) + " limit" : "")});
-  if (!o.reportPath.empty()) report.outputs.push_back({"report", o.reportPath, ""});
-  if (!o.plotPath.empty()) report.outputs.push_back({"plot", o.plotPath, ""});
+    report.outputs.push_back(
+        {"telemetry", o.telemetryPath,
+         std::to_string(r.rowCount) + " rows" +
+             (telemetryCut ? ", cut at the " + sizeText(kMaxTelemetryBytes) + " limit" : ""),
+         ""});
+  if (!o.reportPath.empty()) report.outputs.push_back({"report", o.reportPath, "", ""});
+  if (!o.plotPath.empty()) report.outputs.push_back({"plot", o.plotPath, "", ""});
   if (recording) {
     char detail[64];
     std::snprintf(detail, sizeof detail, "%.1f s, %s%s",
                   static_cast<double>(files.sound.samplesWritten()) / AudioMixer::kSampleRate,
                   sizeText(files.sound.samplesWritten() * 2 + 44).c_str(),
                   files.sound.truncated() ? ", cut at the 4 GB limit of the format" : "");
-    report.outputs.push_back({"sound", o.wavPath, detail});
+    report.outputs.push_back({"sound", o.wavPath, detail, ""});
   }
 
   bool ok = r.ok;
@@ -141,7 +143,7 @@ int runScenarioJob(Engine& engine, const Scenario& scenario, const ProgramOption
     for (ReportOutput& out : report.outputs) {
       if (out.what != what) continue;
       const std::string named = out.path + ": ";
-      out.detail = "not written: " + (error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error);
+      out.notWritten = error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error;
     }
   };
   commit(!o.telemetryPath.empty(), "telemetry", [&](std::string& e) { return files.telemetry.commit(e); });
@@ -225,7 +227,7 @@ int runHeadless(const ProgramOptions& o, std::ostream& out, std::ostream& err) {
   Engine engine;
   engine.log().setSink([&](const LogEntry& e) { log.add(e, engine.time().time); });
   setUpEngine(engine, o);
-  int code = !o.tour.empty()      ? runTourJob(engine, o.tour, log, out, err)
+  int code = !o.tour.empty()       ? runTourJob(engine, o.tour, log, out, err)
              : !o.scenario.empty() ? runScenarioJob(engine, scenario, o, log, out, err)
                                    : runSceneJob(engine, o, log, out, err);
   // Saved here rather than at shutdown, so that a failure is shown and counts.

@@ -1,4 +1,4 @@
-#include "engine/program.h"
+#include "engine/program/program.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -126,7 +126,9 @@ TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
     std::string args;
     int code;
     std::string says;
+    std::string content = "";  // $CARMECH_CONTENT for the run, when given
   };
+  const std::string nowhere = dir.file("nowhere");
   const Case cases[] = {
       {"--help", 0, "usage: carmech"},
       {"--version", 0, std::string("carmech ") + CARMECH_VERSION},
@@ -136,11 +138,20 @@ TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
       {"--frames", 2, "--frames needs a value"},
       {"--headless --showcase --frames 5", 0, "0 errors"},
       {"--showcase --scene " + demo, 2, "give one of them"},
+      // A scenario by its name in the content folder, and a content folder that lacks what is asked for.
+      {"--headless --scenario car1_grind", 0, "drive report: " + contentDirectory() + "/scenarios/car1_grind.json"},
+      {"--headless --scenario nope", 2, "the content folder " + contentDirectory() + " has no scenarios/nope.json"},
+      {"--headless --scenario drive_car1", 2,
+       "the content folder " + nowhere + " (named by $CARMECH_CONTENT) does not exist", nowhere},
+      {"--headless --showcase --frames 5", 1,
+       "the content folder " + dir.path().string() + " (named by $CARMECH_CONTENT) has no scenes/index.json",
+       dir.path().string()},
   };
   const std::string settings = dir.file("settings.json");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    std::string command = std::string(CARMECH_PROGRAM) + " --settings " + settings + " " + c.args + " 2>&1";
+    std::string command = (c.content.empty() ? "" : "CARMECH_CONTENT=" + c.content + " ") +
+                          std::string(CARMECH_PROGRAM) + " --settings " + settings + " " + c.args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -162,7 +173,8 @@ TEST(Program, SettingsThatCannotBeSavedFailTheRunAndSayWhy) {
   std::ofstream(dir.file("file")) << "not a folder";
   const std::string settings = dir.file("file/carmech/settings.json");
   const std::string scenario = contentDirectory() + "/scenarios/car2_start_idle.json";
-  const char* argv[] = {"carmech", "--headless", "--scenario", scenario.c_str(), "--settings", settings.c_str()};
+  const char* argv[] = {"carmech",        "--headless", "--scenario",
+                        scenario.c_str(), "--settings", settings.c_str()};
   ProgramOptions o;
   std::string error;
   ASSERT_TRUE(parseOptions(6, argv, o, error)) << error;

@@ -1,4 +1,4 @@
-#include "engine/scenario_steps.h"
+#include "engine/scenario/scenario_steps.h"
 
 #include <algorithm>
 #include <cmath>

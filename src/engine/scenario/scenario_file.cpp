@@ -7,9 +7,9 @@
 #include "engine/files/json.h"
 #include "engine/files/scene_file.h"
 #include "engine/inspector/inspector.h"
-#include "engine/scenario.h"
-#include "engine/scenario_steps.h"
-#include "engine/scenario_telemetry.h"
+#include "engine/scenario/scenario.h"
+#include "engine/scenario/scenario_steps.h"
+#include "engine/scenario/scenario_telemetry.h"
 #include "platform/reflect.h"
 
 namespace cm {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scenario.h"
+#include "engine/scenario/scenario_types.h"
+#include "platform/scene_object.h"
 
 namespace cm {
 

@@ -1,4 +1,4 @@
-#include "engine/program.h"
+#include "engine/program/program.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,22 +22,24 @@ std::string usageText() {
          "  --frames N                headless: frames to run (default 600)\n"
          "  --dt S                    headless: seconds per frame (default 1/60)\n"
          "  --wav FILE                headless: write the sound to a WAV file\n"
-         "  --scenario FILE           headless: play a scripted drive and print its report\n"
+         "  --scenario FILE|NAME      headless: play a scripted drive and print its report (a NAME such as\n"
+         "                            drive_car1 from the content folder's scenarios/)\n"
          "  --tour FILE               headless: play a guided tour, checking each step's condition\n"
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --report FILE             headless scenario: write the drive report (JSON)\n"
          "  --plot FILE               headless scenario: draw the drive (PNG)\n"
-         "  --verbose                 headless: print every log entry as it comes, unfolded\n"
+         "  --verbose                 print every log entry as it comes, unfolded (else folded at the end)\n"
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
          "  --pick X,Y                window: tap the 3D view at pixel X,Y (3/4 of the way to the "
          "screenshot)\n"
-         "  --click LABEL             window: press the button LABEL half-way to the screenshot "
+         "  --click LABEL             window: press the button LABEL 3/4 of the way to the screenshot "
          "(repeatable)\n"
          "  --power-path              window: light the parts that carry the engine's torque\n"
+         "  --names                   window: show the parts' names in callouts\n"
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
-         "  --window WxH              window: open at W x H logical pixels (at most 4096 a side), as a phone's or\n"
-         "                            tablet's screen\n"
+         "  --window WxH              window: open at W x H logical pixels, as a phone's or tablet's screen\n"
+         "                            (at most 4096 a side)\n"
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory for the\n"
@@ -99,6 +101,22 @@ bool parseSize(const std::string& v, int& w, int& h) {
   const size_t x = v.find('x');
   if (x == std::string::npos) return false;
   return parseCount(v.substr(0, x), w) && parseCount(v.substr(x + 1), h) && w <= kMaxSide && h <= kMaxSide;
+}
+
+// A scenario named without a folder that is no file here is one of the content
+// folder's: "drive_car1" plays scenarios/drive_car1.json there.
+bool findScenario(std::string& scenario, std::string& error) {
+  if (scenario.find('/') != std::string::npos || files::exists(scenario)) return true;
+  const std::string dir = contentDirectory();
+  const std::string file = "scenarios/" + scenario + (scenario.ends_with(".json") ? "" : ".json");
+  if (files::exists(dir + "/" + file)) {
+    scenario = dir + "/" + file;
+    return true;
+  }
+  const std::string problem = contentProblem(dir);
+  error = "--scenario " + scenario + ": no such file here, and " +
+          (problem.empty() ? "the content folder " + dir + " has no " + file : problem);
+  return false;
 }
 
 }  // namespace
@@ -165,10 +183,11 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!path(o.scene)) return false;
     } else if (a == "--showcase") {
       o.showcase = true;
+      o.window.title = "carmech showcase";
     } else if (a == "--wav") {
       if (!path(o.wavPath)) return false;
     } else if (a == "--scenario") {
-      if (!path(o.scenario)) return false;
+      if (!path(o.scenario) || !findScenario(o.scenario, error)) return false;
     } else if (a == "--tour") {
       if (!path(o.tour)) return false;
     } else if (a == "--telemetry") {
@@ -180,29 +199,33 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--screenshot") {
-      if (!path(o.screenshot)) return false;
+      if (!path(o.window.screenshot)) return false;
     } else if (a == "--events") {
-      if (!path(o.events)) return false;
+      if (!path(o.window.events)) return false;
     } else if (a == "--ui-layout") {
-      if (!path(o.uiLayout)) return false;
+      if (!path(o.window.uiLayout)) return false;
     } else if (a == "--settings") {
       if (!path(o.settingsPath)) return false;
     } else if (a == "--frames") {
       if (!count(o.frames)) return false;
     } else if (a == "--screenshot-frames") {
-      if (!count(o.screenshotFrames)) return false;
+      if (!count(o.window.screenshotFrames)) return false;
     } else if (a == "--pick") {
-      if (!pair(parsePoint, o.pickX, o.pickY, "a screen point X,Y in pixels")) return false;
-      o.pick = true;
+      float x = 0, y = 0;
+      if (!pair(parsePoint, x, y, "a screen point X,Y in pixels")) return false;
+      o.window.pick = Vec3{x, y, 0};
     } else if (a == "--window") {
-      if (!pair(parseSize, o.windowWidth, o.windowHeight, "a size WxH in pixels, each side from 1 to " + std::to_string(kMaxWindowSide)))
+      if (!pair(parseSize, o.window.windowWidth, o.window.windowHeight,
+                "a size WxH in pixels, each side from 1 to " + std::to_string(kMaxWindowSide)))
         return false;
     } else if (a == "--click") {
       std::string v;
       if (!value(v)) return false;
-      o.clicks.push_back(v);
+      o.window.clicks.push_back(v);
     } else if (a == "--power-path") {
-      o.powerPath = true;
+      o.window.powerPath = true;
+    } else if (a == "--names") {
+      o.window.names = true;
     } else if (a == "--quality") {
       std::string v;
       if (!value(v)) return false;
@@ -210,7 +233,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
         error = "--quality needs 0, 1 or 2, not '" + v + "'";
         return false;
       }
-      o.quality = v[0] - '0';
+      o.window.quality = v[0] - '0';
     } else if (a == "--test-adverts") {
       o.testAdverts = true;
     } else if (a == "--dt") {
@@ -220,11 +243,11 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       return false;
     }
   }
-  if (!o.events.empty() && o.screenshot.empty()) {
+  if (!o.window.events.empty() && o.window.screenshot.empty()) {
     error = "--events plays input into a screenshot run; give --screenshot too";
     return false;
   }
-  if (!o.uiLayout.empty() && o.screenshot.empty()) {
+  if (!o.window.uiLayout.empty() && o.window.screenshot.empty()) {
     error = "--ui-layout writes the controls of a screenshot's frame; give --screenshot too";
     return false;
   }
@@ -241,6 +264,16 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     return false;
   }
   return true;
+}
+
+std::string contentProblem(const std::string& dir) {
+  const char* env = std::getenv("CARMECH_CONTENT");
+  const std::string named =
+      "the content folder " + dir + (env && *env && dir == env ? " (named by $CARMECH_CONTENT)" : "");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return named + " does not exist";
+  if (!files::exists(dir + "/scenes/index.json")) return named + " has no scenes/index.json, its index of scenes";
+  return "";
 }
 
 std::string contentDirectory() {
@@ -261,22 +294,23 @@ OutputPlan outputPlan(const ProgramOptions& o) {
   plan.input("--scene", o.scene);
   plan.input("--scenario", o.scenario);
   plan.input("--tour", o.tour);
-  plan.input("--events", o.events);
+  plan.input("--events", o.window.events);
   // The user's own settings are kept from every output, even in a run that does not use them.
   plan.input("the settings file", o.settingsPath.empty() ? FileSettings::defaultPath() : o.settingsPath);
   plan.output("--telemetry", o.telemetryPath);
   plan.output("--report", o.reportPath);
   plan.output("--plot", o.plotPath);
   plan.output("--wav", o.wavPath);
-  plan.output("--screenshot", o.screenshot);
-  plan.output("--ui-layout", o.uiLayout);
+  plan.output("--screenshot", o.window.screenshot);
+  plan.output("--ui-layout", o.window.uiLayout);
   return plan;
 }
 
 void setUpEngine(Engine& engine, const ProgramOptions& o) {
   engine.localAdverts().testDevice = o.testAdverts;
   // Without a settings file the engine's own settings, in memory, stay.
-  if (!o.settingsPath.empty()) engine.setSettings(std::make_unique<FileSettings>(o.settingsPath, engine.log()));
+  if (!o.settingsPath.empty())
+    engine.setSettings(std::make_unique<FileSettings>(o.settingsPath, engine.log()));
   auto registry = std::make_unique<SceneRegistry>();
   std::string index = contentDirectory() + "/scenes/index.json", error;
   if (files::exists(index) && !registry->addFromIndex(index, error)) engine.log().error(error);
@@ -290,7 +324,11 @@ bool openFirstScene(Engine& engine, const ProgramOptions& o, std::string& error)
       o.showcase ? engine.sceneLoading().loadSceneAsync("showcase") : engine.sceneLoading().loadSceneAsync(0);
   // The first scene loads before the first displayed frame.
   for (int i = 0; i < 16 && !progress->isDone; ++i) engine.engineSceneLoading().endOfFrame(engine);
-  if (progress->failed) error = progress->error;
+  if (progress->failed) {
+    // Without its content folder the program has no scenes at all: say which folder lacks what.
+    const std::string problem = contentProblem(contentDirectory());
+    error = problem.empty() ? progress->error : problem;
+  }
   return progress->isDone && !progress->failed;
 }
 
