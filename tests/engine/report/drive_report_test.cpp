@@ -33,7 +33,7 @@ TEST(DriveReport, TableReadsAtAGlanceAndJsonHoldsTheSameFacts) {
   r.frames = 900;
   r.duration = 15;
   r.facts = juddersThenStalls();
-  r.outputs = {{"telemetry", "out/d.csv", "31 rows"}};
+  r.outputs = {{"telemetry", "out/d.csv", "31 rows", ""}};
   const std::string text = reportText(r);
   for (const char* line :
        {"cranked from 0.20 s, running at 0.85 s (0.65 s)", "shift           at 3.50 s  N -> D1\n",
@@ -94,6 +94,15 @@ TEST(DrivePlot, DrawsTheDriveAndCopesWithNothingToDraw) {
   DriveFacts calm = juddersThenStalls();
   calm.stops.clear();
   EXPECT_EQ(stallInk(drawDrivePlot(calm, "drive.json", 15)), 0);
+
+  // A long title gives way to the legend at the top right: its start is cut
+  // off, and the legend's row right of the title's space stays as it was.
+  const Canvas titled = drawDrivePlot(juddersThenStalls(), std::string(200, 'x') + "/drive.json", 15);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 450; x < plot.width(); ++x) {
+      const Rgb a = titled.pixel(x, y), b = plot.pixel(x, y);
+      ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+    }
 
   // No samples, no car, no time: still a picture, nothing divided by zero.
   const Canvas empty = drawDrivePlot(DriveFacts{}, "empty.json", 0);
