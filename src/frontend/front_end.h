@@ -65,6 +65,10 @@ class FrontEnd {
   TourPanel& tours() { return tours_; }
   // The inspector's and the tours' windows as last drawn, for the layout report.
   std::vector<ReportedRect> reportedWindows() const;
+  // The last frame's layout report (--ui-layout): the overlay's controls,
+  // instruments and banner, the inspector's windows, the free 3D view
+  // ("view") and the mechanism's box on screen ("drivetrain").
+  std::string layoutJson() const;
 
  private:
   // Whether a press lands on the overlay's controls or an ImGui window.
@@ -72,6 +76,8 @@ class FrontEnd {
   // This frame's events, through the tap gesture into the pointers; false on a quit.
   bool readInput();
   uint64_t overlayFingerprint() const;
+  // After drawing the overlay: the free 3D view, for the engine's next frame.
+  void publishFreeView();
 
   HostWindow& window_;
   Engine& engine_;
@@ -94,6 +100,7 @@ class FrontEnd {
   bool chooseQuality_ = false;
   QualityChooser quality_;
   FrameScript script_;
+  UiRect freeView_;
   bool scriptFailed_ = false;
 };
 
