@@ -37,7 +37,7 @@ struct Shot {
 
 // Runs the program on `scene` for `frames` frames with the events (a JSON array body) played in.
 Shot run(const std::string& name, const std::string& scene, int selectedCar, const std::string& events,
-         int frames = 150) {
+         int frames = 150, const std::string& options = "") {
   const auto dir =
       std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + name);
   std::filesystem::create_directories(dir);
@@ -45,7 +45,7 @@ Shot run(const std::string& name, const std::string& scene, int selectedCar, con
   std::ofstream(dir / "events.json") << "[" << events << "]\n";
   const std::string png = (dir / "shot.png").string(), layout = (dir / "layout.json").string();
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
-                          " --quality 0 --scene " + CONTENT_SCENES + "/" + scene + " --screenshot " + png +
+                          " --quality 0 " + options + " --scene " + CONTENT_SCENES + "/" + scene + " --screenshot " + png +
                           " --screenshot-frames " + std::to_string(frames) + " --ui-layout " + layout +
                           " --events " + (dir / "events.json").string() + " --settings " +
                           (dir / "settings.json").string() + " > " + (dir / "log.txt").string() + " 2>&1";
@@ -260,7 +260,8 @@ TEST(CockpitFrame, AClickOnALabelNoButtonHasIsRefused) {
 // toggle lies underneath changes nothing, and the close control takes the
 // advert away and the controls are back.
 TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
-  const Shot shown = run("advert", "level.json", 0, "", 720);
+  // Placeholder adverts show only to a device registered for test adverts.
+  const Shot shown = run("advert", "level.json", 0, "", 720, "--test-adverts");
   ASSERT_TRUE(shown.ok());
   const Entry* close = shown.find("Close advert", "close");
   ASSERT_TRUE(close) << "no advert shown in the level's first 720 frames";
@@ -269,7 +270,7 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
   ASSERT_TRUE(toggle);
   EXPECT_EQ(toggle->on, 0);
   const Shot closed =
-      run("closed", "level.json", 0, clickOn(710, *toggle) + ", " + clickOn(715, *close), 720);
+      run("closed", "level.json", 0, clickOn(710, *toggle) + ", " + clickOn(715, *close), 720, "--test-adverts");
   ASSERT_TRUE(closed.ok());
   EXPECT_FALSE(closed.find("Close advert", "close"));
   ASSERT_TRUE(closed.find("Power path", "toggle"));
