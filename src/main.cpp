@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/files/settings_file.h"
+#include "engine/output/terminal_log.h"
 #include "engine/program/program.h"
 
 #ifdef CARMECH_HAVE_DESKTOP
@@ -38,7 +39,12 @@ int main(int argc, char** argv) {
   if (options.settingsPath.empty()) options.settingsPath = cm::FileSettings::defaultPath();
   // The front end takes the engine: in the browser it outlives main().
   auto engine = std::make_unique<cm::Engine>();
-  engine->log().setSink([](const cm::LogEntry& e) { std::cout << e.message << '\n'; });
+  // The window's log reads as a headless run's: folded and printed when the
+  // window closes; every entry as it comes with --verbose, and in the browser,
+  // whose page runs on after main(). It outlives the engine, whose settings
+  // save as it shuts down may still log.
+  static cm::TerminalLog log(std::cout, options.verbose || !cm::frontend::openDesktopWaitsForClose());
+  engine->log().setSink([e = engine.get()](const cm::LogEntry& entry) { log.add(entry, e->time().time); });
   cm::setUpEngine(*engine, options);
   if (options.quality >= 0) engine->screen().setQualityLevel(options.quality);
   cm::frontend::DesktopOptions desk;
@@ -57,12 +63,14 @@ int main(int argc, char** argv) {
   }
   desk.eventsPath = options.events;
   if (options.showcase) desk.title += " showcase";
-  return cm::frontend::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
+  const int code = cm::frontend::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
     std::string err;
     if (cm::openFirstScene(e, options, err)) return true;
     std::cerr << "carmech: " << err << '\n';
     return false;
   });
+  log.finish();
+  return code;
 #else
   std::cerr << "carmech: this build has no window (configure with the desktop preset); use --headless\n";
   return 2;

@@ -5,6 +5,7 @@
 #include <cfloat>
 
 #include "engine/key_axes.h"
+#include "engine/program/program.h"
 #include "frontend/overlay/ui_fonts.h"
 #include "frontend/render/gl.h"
 
@@ -33,13 +34,15 @@ void feedImGuiPointer(const PointerInput& pointers, bool covered) {
 
 bool FrontEnd::overControls(const InputEvent& e) const {
   const bool press = e.kind == InputEvent::Kind::MouseDown || e.kind == InputEvent::Kind::FingerDown;
-  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(press ? e.x : -1, press ? e.y : -1);
+  const float x = press ? e.x : -1, y = press ? e.y : -1;
+  return ImGui::GetIO().WantCaptureMouse || overlay_->covers(x, y) || tours_.covers(x, y);
 }
 
 FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     : window_(window),
       engine_(engine),
       cards_(engine),
+      tours_(engine, cards_.inspector(), contentDirectory() + "/tours"),
       windowMode_(engine.screen().width, engine.screen().height) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -57,7 +60,10 @@ FrontEnd::FrontEnd(HostWindow& window, Engine& engine)
     overlayPass_->render(ImGui::GetDrawData(), ImGui::GetBackgroundDrawList(), overlay_->liveList());
     if (measureOverlay_) glFinish();
   });
-  renderer_->setTint([this](const SceneObject& o) { return cards_.tintFor(o); });
+  renderer_->setTint([this](const SceneObject& o) {
+    const Color lit = tours_.tintFor(o);
+    return lit.a > 0 ? lit : cards_.tintFor(o);
+  });
   renderer_->setFlow([this](const SceneObject& o) { return cards_.flowFor(o); });
   overlay_ = std::make_unique<UiOverlay>();
   geometry_ = window_.geometry();
@@ -123,6 +129,7 @@ bool FrontEnd::frame(float realSeconds) {
   }
   audio_.afterFrame(engine_);
   cards_.update();
+  tours_.afterFrame(realSeconds);
   if (script_.due(engine_.time().frameCount)) {
     if (script_.pick) cards_.tapAt(script_.pick->x, script_.pick->y);
     if (!script_.pressButtons(engine_)) scriptFailed_ = true;
@@ -136,11 +143,19 @@ bool FrontEnd::frame(float realSeconds) {
     cards_.draw(geometry_.width, geometry_.height,
                 overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
                 overlay_->occupied());
+    tours_.draw(overlay_->occupied());
     ImGui::Render();
   }
   ScopedTimer timer(stats_, FrameStats::Pass::Scene);
   renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight);
   return running;
+}
+
+std::vector<ReportedRect> FrontEnd::reportedWindows() const {
+  std::vector<ReportedRect> all = cards_.reported();
+  const std::vector<ReportedRect>& tours = tours_.reported();
+  all.insert(all.end(), tours.begin(), tours.end());
+  return all;
 }
 
 }  // namespace cm::frontend

@@ -18,6 +18,7 @@
 #include "frontend/input/input_event.h"
 #include "frontend/input/pointer_input.h"
 #include "frontend/overlay/part_card.h"
+#include "frontend/overlay/tour_panel.h"
 #include "frontend/overlay/ui_overlay.h"
 #include "frontend/render/overlay_pass.h"
 #include "frontend/render/renderer.h"
@@ -51,6 +52,9 @@ class FrontEnd {
   const WindowGeometry& geometry() const { return geometry_; }
   UiOverlay& overlay() { return *overlay_; }
   PartCardOverlay& cards() { return cards_; }
+  TourPanel& tours() { return tours_; }
+  // The inspector's and the tours' windows as last drawn, for the layout report.
+  std::vector<ReportedRect> reportedWindows() const;
 
  private:
   // Whether a press lands on the overlay's controls or an ImGui window.
@@ -64,6 +68,7 @@ class FrontEnd {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<UiOverlay> overlay_;
   PartCardOverlay cards_;
+  TourPanel tours_;
   AudioOutput audio_;
   PointerInput pointers_;
   WindowMode windowMode_;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/files/json.h"
 #include "engine/program/program.h"
 #include "support/small_disk.h"
 
@@ -57,6 +58,21 @@ TEST(FullDisk, EveryOutputAndTheSettingsKeepTheirOldFilesAndSayWhy) {
   EXPECT_NE(err.str().find("carmech: cannot save settings to " + settings), std::string::npos) << err.str();
   for (const auto& e : fs::directory_iterator(disk.path()))
     EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << "left behind: " << e.path();
+
+  // With the report on another disk, it names what is missing and why.
+  const test::TempDir elsewhere("carmech-full-disk-report");
+  const std::string report = elsewhere.file("r.json");
+  o.reportPath = report;
+  o.settingsPath = elsewhere.file("settings.json");
+  out.str("");
+  err.str("");
+  EXPECT_EQ(runHeadless(o, out, err), 1);
+  const Value json = parseJson(test::fileText(report));
+  ASSERT_NE(json.find("not_written"), nullptr) << test::fileText(report);
+  EXPECT_EQ(json.find("not_written")->find("telemetry")->asString(), "cannot write (No space left on device)");
+  for (const char* what : {"plot", "sound"}) EXPECT_NE(json.find("not_written")->find(what), nullptr) << what;
+  EXPECT_EQ(json.find("outputs")->find("telemetry"), nullptr);
+  EXPECT_EQ(json.find("outputs")->find("report")->asString(), report);
 }
 
 }  // namespace

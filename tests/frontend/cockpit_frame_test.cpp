@@ -26,6 +26,7 @@ struct Shot {
   int width = 0, height = 0;
   std::vector<Entry> layout;
   std::string settings;  // the settings file after the run
+  std::string log;       // what the program printed
   bool ok() const { return !px.empty() && !layout.empty(); }
   const Entry* find(const std::string& label, const std::string& kind) const {
     for (const Entry& e : layout)
@@ -60,6 +61,9 @@ Shot run(const std::string& name, const std::string& scene, int selectedCar, con
     std::stringstream s;
     s << std::ifstream(dir / "settings.json").rdbuf();
     r.settings = s.str();
+    std::stringstream printed;
+    printed << std::ifstream(dir / "log.txt").rdbuf();
+    r.log = printed.str();
   }
   std::filesystem::remove_all(dir);
   return r;
@@ -158,6 +162,18 @@ TEST(CockpitFrame, GearLabelReadsTheGearAfterShifting) {
     for (int x = static_cast<int>(d1->x); x < static_cast<int>(d1->x + d1->w); ++x)
       differing += std::abs(shifted.at(x, y)[0] - started.at(x, y)[0]) > 100;
   EXPECT_GT(differing, 200);
+}
+
+// The window prints its log as a headless run does: car 1's running engine
+// logs each piston's pass, and that comes out as one folded line at the end.
+TEST(CockpitFrame, TheWindowsLogIsFoldedAsAHeadlessRunsIs) {
+  const Shot running =
+      run("running", "level.json", 0, R"({"frame": 10, "key": "i"}, {"frame": 100, "keyup": "i"})", 200);
+  ASSERT_TRUE(running.ok());
+  size_t lines = 0;
+  for (size_t at = running.log.find("emit"); at != std::string::npos; at = running.log.find("emit", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << running.log;
+  EXPECT_NE(running.log.find("emit \u00d7"), std::string::npos) << running.log;
 }
 
 TEST(CockpitFrame, AFingerOnTheAcceleratorDrivesAndASecondSteersAtTheSameTime) {

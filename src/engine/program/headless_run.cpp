@@ -120,16 +120,17 @@ int runScenarioJob(Engine& engine, const Scenario& scenario, const ProgramOption
     report.outputs.push_back(
         {"telemetry", o.telemetryPath,
          std::to_string(r.rowCount) + " rows" +
-             (telemetryCut ? ", cut at the " + sizeText(kMaxTelemetryBytes) + " limit" : "")});
-  if (!o.reportPath.empty()) report.outputs.push_back({"report", o.reportPath, ""});
-  if (!o.plotPath.empty()) report.outputs.push_back({"plot", o.plotPath, ""});
+             (telemetryCut ? ", cut at the " + sizeText(kMaxTelemetryBytes) + " limit" : ""),
+         ""});
+  if (!o.reportPath.empty()) report.outputs.push_back({"report", o.reportPath, "", ""});
+  if (!o.plotPath.empty()) report.outputs.push_back({"plot", o.plotPath, "", ""});
   if (recording) {
     char detail[64];
     std::snprintf(detail, sizeof detail, "%.1f s, %s%s",
                   static_cast<double>(files.sound.samplesWritten()) / AudioMixer::kSampleRate,
                   sizeText(files.sound.samplesWritten() * 2 + 44).c_str(),
                   files.sound.truncated() ? ", cut at the 4 GB limit of the format" : "");
-    report.outputs.push_back({"sound", o.wavPath, detail});
+    report.outputs.push_back({"sound", o.wavPath, detail, ""});
   }
 
   bool ok = r.ok;
@@ -142,8 +143,7 @@ int runScenarioJob(Engine& engine, const Scenario& scenario, const ProgramOption
     for (ReportOutput& out : report.outputs) {
       if (out.what != what) continue;
       const std::string named = out.path + ": ";
-      out.detail =
-          "not written: " + (error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error);
+      out.notWritten = error.compare(0, named.size(), named) == 0 ? error.substr(named.size()) : error;
     }
   };
   commit(!o.telemetryPath.empty(), "telemetry", [&](std::string& e) { return files.telemetry.commit(e); });

@@ -28,7 +28,7 @@ std::string usageText() {
          "  --telemetry FILE          headless scenario: write its telemetry rows (CSV)\n"
          "  --report FILE             headless scenario: write the drive report (JSON)\n"
          "  --plot FILE               headless scenario: draw the drive (PNG)\n"
-         "  --verbose                 headless: print every log entry as it comes, unfolded\n"
+         "  --verbose                 print every log entry as it comes, unfolded (else folded at the end)\n"
          "  --screenshot FILE         window: save a PNG after --screenshot-frames frames, then quit\n"
          "  --screenshot-frames N     frames before the screenshot (default 120)\n"
          "  --pick X,Y                window: tap the 3D view at pixel X,Y (3/4 of the way to the "

@@ -87,8 +87,10 @@ std::string reportText(const DriveReport& r) {
   }
   s += row("errors logged", std::to_string(r.errorsLogged));
   if (!r.ok) s += row("failed", r.error);
-  for (const ReportOutput& o : r.outputs)
-    s += row(o.what.c_str(), o.path + (o.detail.empty() ? "" : " (" + o.detail + ")"));
+  for (const ReportOutput& o : r.outputs) {
+    const std::string detail = o.notWritten.empty() ? o.detail : "not written: " + o.notWritten;
+    s += row(o.what.c_str(), o.path + (detail.empty() ? "" : " (" + detail + ")"));
+  }
   return s;
 }
 
@@ -141,9 +143,16 @@ std::string reportJson(const DriveReport& r) {
   doc.set("errors_logged", num(r.errorsLogged));
   doc.set("ok", Value::boolean(r.ok));
   doc.set("error", Value::string(r.error));
-  Value outputs = Value::object();
-  for (const ReportOutput& o : r.outputs) outputs.set(o.what, Value::string(o.path));
+  // The files written, by kind; those that could not be, with the reason.
+  Value outputs = Value::object(), notWritten = Value::object();
+  for (const ReportOutput& o : r.outputs) {
+    if (o.notWritten.empty())
+      outputs.set(o.what, Value::string(o.path));
+    else
+      notWritten.set(o.what, Value::string(o.notWritten));
+  }
   doc.set("outputs", std::move(outputs));
+  if (!notWritten.members().empty()) doc.set("not_written", std::move(notWritten));
   return writeJson(doc);
 }
 

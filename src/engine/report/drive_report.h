@@ -12,7 +12,8 @@ namespace cm {
 struct ReportOutput {
   std::string what;  // "telemetry", "report", "plot", "sound"
   std::string path;
-  std::string detail;  // "53 rows", "2.4 MB", ...
+  std::string detail;      // "53 rows", "2.4 MB", ...
+  std::string notWritten;  // why the file could not be written (a full disk); empty when it was
 };
 
 struct DriveReport {

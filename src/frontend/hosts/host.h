@@ -85,6 +85,10 @@ int runDesktop(Engine& engine, const DesktopOptions& options, const std::functio
 int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
                 const std::function<bool(Engine&)>& setup);
 
+// Whether openDesktop returns only once the window has closed (the desktop),
+// or at once, the page running on after main() (the browser).
+bool openDesktopWaitsForClose();
+
 // The module's entry point, looked up by this name once it is loaded.
 extern "C" int carmech_desktop_run(Engine& engine, const DesktopOptions& options,
                                    const std::function<bool(Engine&)>& setup);

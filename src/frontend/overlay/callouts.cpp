@@ -65,7 +65,10 @@ std::vector<Callout> placeCallouts(const std::vector<CalloutWanted>& wanted, con
   std::vector<Callout> placed;
   for (const CalloutWanted& c : wanted) {
     if (placed.size() >= most) break;
-    if (!screen.contains(c.x, c.y)) continue;
+    // A part under a control or the cluster cannot be pointed at.
+    if (!screen.contains(c.x, c.y) ||
+        std::any_of(blocked.begin(), blocked.end(), [&](const UiRect& b) { return b.contains(c.x, c.y); }))
+      continue;
     bool done = false;
     // Near first, then further out: short leader lines read best.
     for (float reach : {c.h * 0.9f, c.h * 1.8f, c.h * 3.0f}) {

@@ -4,7 +4,7 @@
 // where the box stays on the free 3D view (clear of the controls, the
 // cluster, the banner and the inspector) and clear of the boxes already
 // placed, off the points of the parts already named and with no leader line
-// across a box; a part with no such spot goes without a name.
+// across a box; a part with no such spot, or under a blocked area, goes without a name.
 #pragma once
 
 #include <string>

@@ -33,7 +33,7 @@ TEST(DriveReport, TableReadsAtAGlanceAndJsonHoldsTheSameFacts) {
   r.frames = 900;
   r.duration = 15;
   r.facts = juddersThenStalls();
-  r.outputs = {{"telemetry", "out/d.csv", "31 rows"}};
+  r.outputs = {{"telemetry", "out/d.csv", "31 rows", ""}};
   const std::string text = reportText(r);
   for (const char* line :
        {"cranked from 0.20 s, running at 0.85 s (0.65 s)", "shift           at 3.50 s  N -> D1\n",

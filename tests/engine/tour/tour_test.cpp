@@ -212,8 +212,8 @@ TEST(TourSession, NextWaitsForTheConditionAndAnAskedStepMovesOnOnceDone) {
     return t;
   };
   h.engine.settings().setInt("selectedcar", 0);
-  EXPECT_EQ(titles(), (std::vector<std::string>{"The clutch", "The differential in a corner", "Gears and dog sets",
-                                                "Starting the engine"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Starting the engine", "The clutch", "Gears and dog sets",
+                                                "The differential in a corner"}));
   h.engine.settings().setInt("selectedcar", 1);
   EXPECT_EQ(titles(), std::vector<std::string>{"Car 2's gearbox"});
 }

@@ -46,8 +46,9 @@ TEST(Callouts, NoRoomNoName) {
   const std::vector<UiRect> blocked = {{0, 0, 400, 140}, {0, 170, 400, 130}};
   const std::vector<Callout> placed = placeCallouts({part("gear", 200, 155)}, screen, blocked, 4);
   EXPECT_TRUE(placed.empty());
-  // Off screen: no name either.
+  // Off screen or under a control: no name either.
   EXPECT_TRUE(placeCallouts({part("shaft", -20, 50)}, screen, {}, 4).empty());
+  EXPECT_TRUE(placeCallouts({part("wheel", 200, 250)}, screen, {{150, 220, 100, 60}}, 4).empty());
   // Room for both, but only one asked for.
   EXPECT_EQ(placeCallouts({part("gear", 100, 150), part("shaft", 300, 150)}, screen, {}, 4, 1).size(), 1u);
 }

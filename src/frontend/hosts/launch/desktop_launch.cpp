@@ -57,4 +57,8 @@ int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
 
 #endif
 
+bool openDesktopWaitsForClose() {
+  return true;
+}
+
 }  // namespace cm::frontend

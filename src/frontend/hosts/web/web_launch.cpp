@@ -19,4 +19,8 @@ int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
   return runDesktop(*kept, options, setup);
 }
 
+bool openDesktopWaitsForClose() {
+  return false;
+}
+
 }  // namespace cm::frontend
