@@ -147,6 +147,45 @@ TEST(CockpitFrame, NeedlesAreDrawnAtTheAnglesTheClusterComputed) {
   EXPECT_NEAR(speed->reading, speed->angle / 1.7f, 0.1f);
 }
 
+// The Start control names the engine's state, lit while it runs, and the
+// cluster's RUN lamp beside the oil lamp says the same, on both cars: at rest,
+// with the start key held (car 2 a few frames in), and once it runs.
+TEST(CockpitFrame, TheStartControlAndTheRunLampShowTheEnginesState) {
+  struct Case {
+    const char* name;
+    int car;
+    std::string events;
+    int frames;
+    const char* caption;  // "" for its label, Start
+    int lit;
+  };
+  const Case cases[] = {
+      {"rest", 0, "", 20, "", 0},
+      {"cranking", 1, R"({"frame": 10, "key": "i"})", 12, "Cranking…", 0},
+      {"running car 1", 0, R"({"frame": 10, "key": "i"}, {"frame": 160, "keyup": "i"})", 200, "Stop engine", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shot shot = run(std::string("start_") + std::to_string(&c - cases), "level.json", c.car, c.events, c.frames);
+    ASSERT_TRUE(shot.ok());
+    const Entry* start = shot.find("Start", "hold");
+    const Entry* lamp = shot.find("RUN", "lamp");
+    const Entry* oil = shot.find("OIL", "lamp");
+    ASSERT_TRUE(start && lamp && oil);
+    EXPECT_EQ(start->caption, c.caption);
+    EXPECT_EQ(start->on, c.lit);
+    EXPECT_EQ(lamp->on, c.lit);
+    EXPECT_NEAR(lamp->cy(), oil->cy(), 1) << "the RUN lamp sits beside the oil lamp";
+    EXPECT_GT(std::abs(lamp->cx() - oil->cx()), lamp->w) << "apart";
+  }
+  // Car 2 running: the held drive.
+  const Entry* start = heldDrive().find("Start", "hold");
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->caption, "Stop engine");
+  EXPECT_EQ(start->on, 1);
+  EXPECT_EQ(heldDrive().find("RUN", "lamp")->on, 1);
+}
+
 TEST(CockpitFrame, GearLabelReadsTheGearAfterShifting) {
   const Shot started =
       run("started", "level.json", 1, R"({"frame": 10, "key": "i"}, {"frame": 20, "keyup": "i"})", 60);
