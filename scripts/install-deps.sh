@@ -20,10 +20,10 @@ esac
 packages=(g++ cmake make pkg-config libbullet-dev)
 # Its window: SDL2, Dear ImGui, stb, GL through epoxy, Mesa's drivers, the captions' font.
 packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core)
-# The front end's own tests are built with it, so the main job's build needs GoogleTest's headers too.
-packages+=(libgtest-dev)
 
 if [ "$set_name" = tests ]; then
+  # GoogleTest for the test suite.
+  packages+=(libgtest-dev)
   # Benchmarks; git, which the tests' clean checkouts use.
   packages+=(libbenchmark-dev git)
   # Clang with its sanitizer and libFuzzer runtimes, for the asan preset and the fuzz targets.

@@ -46,24 +46,8 @@ int main(int argc, char** argv) {
   static cm::TerminalLog log(std::cout, options.verbose || !cm::frontend::openDesktopWaitsForClose());
   engine->log().setSink([e = engine.get()](const cm::LogEntry& entry) { log.add(entry, e->time().time); });
   cm::setUpEngine(*engine, options);
-  if (options.quality >= 0) engine->screen().setQualityLevel(options.quality);
-  cm::frontend::DesktopOptions desk;
-  desk.screenshotPath = options.screenshot;
-  desk.screenshotFrames = options.screenshotFrames;
-  if (options.pick) desk.pick = cm::Vec3{options.pickX, options.pickY, 0};
-  if (!options.screenshot.empty()) desk.pickFrame = std::max(1, options.screenshotFrames * 3 / 4);
-  desk.showPowerPath = options.powerPath;
-  desk.showNames = options.names;
-  desk.clicks = options.clicks;
-  desk.uiLayoutPath = options.uiLayout;
-  if (options.windowWidth > 0) {
-    desk.width = options.windowWidth;
-    desk.height = options.windowHeight;
-    desk.fitToDisplay = false;
-  }
-  desk.eventsPath = options.events;
-  if (options.showcase) desk.title += " showcase";
-  const int code = cm::frontend::openDesktop(std::move(engine), desk, [&](cm::Engine& e) {
+  if (options.window.quality >= 0) engine->screen().setQualityLevel(options.window.quality);
+  const int code = cm::frontend::openDesktop(std::move(engine), options.window, [&](cm::Engine& e) {
     std::string err;
     if (cm::openFirstScene(e, options, err)) return true;
     std::cerr << "carmech: " << err << '\n';

@@ -10,12 +10,12 @@ set -euo pipefail
 site=$1
 web=${2:-$(dirname "$0")}
 
-cp "$web/manifest.webmanifest" "$site/"
+cp "$web/manifest.webmanifest" "$web/tilt.js" "$site/"
 mkdir -p "$site/icons"
 cp "$web"/icons/icon-*.png "$site/icons/"
 
 # The files the service worker keeps, and the build's id: a hash of them all and of the worker.
-files=(index.html carmech.js carmech.wasm carmech.data manifest.webmanifest icons/icon-192.png icons/icon-512.png)
+files=(index.html tilt.js carmech.js carmech.wasm carmech.data manifest.webmanifest icons/icon-192.png icons/icon-512.png)
 id=$(cat "$web/sw.js" "${files[@]/#/$site/}" | sha256sum | cut -c1-16)
 list="'./'"
 for f in "${files[@]}"; do list+=", '$f'"; done
@@ -25,7 +25,7 @@ if cmp -s "$site/sw.js.new" "$site/sw.js"; then rm "$site/sw.js.new"; else mv "$
 # Precompressed copies, remade when their file is newer.
 have_brotli=0
 command -v brotli >/dev/null && have_brotli=1
-for f in index.html carmech.js carmech.wasm carmech.data manifest.webmanifest sw.js; do
+for f in index.html tilt.js carmech.js carmech.wasm carmech.data manifest.webmanifest sw.js; do
   src="$site/$f"
   [ "$src.gz" -nt "$src" ] || { gzip -9 -n -c "$src" >"$src.gz.new" && mv "$src.gz.new" "$src.gz"; }
   if [ $have_brotli = 1 ]; then

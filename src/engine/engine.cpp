@@ -53,7 +53,10 @@ class NoSceneLoading : public EngineSceneLoading {
 Engine::Engine()
     : settings_(std::make_unique<MemorySettings>()),
       sceneLoading_(std::make_unique<NoSceneLoading>()),
-      scene_(std::make_unique<Scene>()) {}
+      scene_(std::make_unique<Scene>()) {
+  // Advert loads advance and report like any frame service.
+  addFrameService([this] { localAdverts_.advance(); });
+}
 
 Engine::~Engine() {
   if (settings_) settings_->save();
@@ -238,8 +241,7 @@ void Engine::frame(float realSeconds) {
   time_.time = frameTime;
   time_.deltaTime = frameDelta;
 
-  // Advert loads advance and report before the frame hooks, like input.
-  localAdverts_.advance();
+  for (const auto& advance : frameServices_) advance();
   forEachActive(Hook::Frame, [](Component& c) { c.onFrame(); });
   forEachActive(Hook::LateFrame, [](Component& c) { c.onLateFrame(); });
   for (SceneSystem* s : scene_->systems()) s->endFrame(*this, time_.deltaTime);

@@ -106,6 +106,10 @@ class Engine : public World {
   LocalAdvertServices& localAdverts() { return localAdverts_; }
   using Instantiator = std::function<Ref<SceneObject>(Engine&, const Prefab&, Vec3, Quat)>;
   void setInstantiator(Instantiator f) { instantiator_ = std::move(f); }
+  // An app-wide service the loop advances once a frame, after the physics
+  // steps and before the frame hooks (so, like input, what it reports is
+  // there for this frame's hooks), in the order they were added.
+  void addFrameService(std::function<void()> advance) { frameServices_.push_back(std::move(advance)); }
 
   // ---- hooks ----
   // Calls one hook, catching and logging what the component throws.
@@ -160,6 +164,7 @@ class Engine : public World {
   std::unique_ptr<StoredSettings> settings_;
   std::unique_ptr<EngineSceneLoading> sceneLoading_;
   Instantiator instantiator_;
+  std::vector<std::function<void()>> frameServices_;
   std::unique_ptr<Scene> scene_;
   Ref<SceneObject> selected_;
   bool hostSuspended_ = false;

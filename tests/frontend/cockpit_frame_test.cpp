@@ -268,6 +268,11 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
   // The level in use (the run starts at 0) is the lit one, and follows a click once applied.
   EXPECT_EQ(low->on, 1);
   EXPECT_EQ(high->on, 0);
+  // And it is drawn lit: its pad is bluer than the others, beside its border, left of its caption.
+  auto padBlue = [&](const Entry& e) {
+    return probe.at(static_cast<int>(e.x + 6), static_cast<int>(e.cy()))[2];
+  };
+  EXPECT_GT(padBlue(*low), padBlue(*high) + 30) << "the quality in use is not drawn lit";
   const Shot raised = run("raised", "menu.json", 0, clickOn(5, *high), 120);
   ASSERT_TRUE(raised.ok());
   ASSERT_TRUE(raised.find("Quality low", "button") && raised.find("Quality high", "button"));

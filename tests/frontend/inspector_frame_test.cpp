@@ -50,10 +50,11 @@ struct Shot {
 };
 
 // A box part (`size` metres, grey unless `color` says) 5 m in front of the
-// camera, in a window of width × height; `camera` adds fields to the camera.
+// camera, in a window of width × height; `camera` adds fields to the camera,
+// `objects` more objects to the scene (each with a leading comma).
 Shot render(const std::string& extra, int width = kWidth, int height = kHeight,
             const std::string& size = "1.5", const std::string& camera = "",
-            const std::string& color = "0.5, 0.5, 0.5") {
+            const std::string& color = "0.5, 0.5, 0.5", const std::string& objects = "") {
   const auto dir =
       std::filesystem::temp_directory_path() / ("carmech_inspector_" + std::to_string(::getpid()) +
                                                 (extra.empty() ? "_plain" : "_pick") + std::to_string(width));
@@ -64,7 +65,8 @@ Shot render(const std::string& extra, int width = kWidth, int height = kHeight,
     {"name": "widget", "components": [{"type": "Shape", "mesh": "Box", "size": [)"
                                     << size << ", " << size << ", " << size << R"(],
       "color": [)" << color << R"(]}, {"type": "PartInfo", "title": "Widget",
-      "explanation": "A grey box that stands for a part of the car."}]}]})";
+      "explanation": "A grey box that stands for a part of the car."}]})"
+                                    << objects << "]}";
   const std::string png = (dir / "shot.png").string(), layout = (dir / "layout.json").string();
   const std::string window = std::to_string(width) + "x" + std::to_string(height);
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x1280x24' " + CARMECH_PROGRAM +
@@ -94,10 +96,14 @@ TEST(InspectorFrame, TappedPartIsTintedAndItsCardOpens) {
   const float before = plain.mean(640, 360, 2) - plain.mean(640, 360, 0);
   const float after = picked.mean(640, 360, 2) - picked.mean(640, 360, 0);
   EXPECT_GT(after - before, 0.05f) << "blue minus red " << before << " -> " << after;
-  // The card window stands at the top right, under the Inspector window.
+  // The card window stands at the top right, under the Inspector window,
+  // where it is reported.
+  const Entry* card = picked.find("Widget", "window");
+  ASSERT_TRUE(card) << "no card in the layout report";
+  EXPECT_GT(card->x, 640) << "at the right";
+  const int cx = static_cast<int>(card->cx()), cy = static_cast<int>(card->cy());
   float changed = 0;
-  for (int c = 0; c < 3; ++c)
-    changed += std::abs(picked.mean(1010, 130, c, 20) - plain.mean(1010, 130, c, 20));
+  for (int c = 0; c < 3; ++c) changed += std::abs(picked.mean(cx, cy, c, 20) - plain.mean(cx, cy, c, 20));
   EXPECT_GT(changed, 0.1f) << "no card drawn";
 }
 
@@ -124,6 +130,20 @@ TEST(InspectorFrame, TheCardsTextCloseAndPowerPathBoxAreDrawn) {
       {"Power path", box->x, box->y, box->w, box->h}};
   for (const Region& r : regions)
     EXPECT_GT(picked.whitePixels(r.x, r.y, r.w, r.h), 40) << r.what << " has no text drawn";
+}
+
+// A caption wider than a phone's screen is drawn smaller, whole on the screen.
+TEST(InspectorFrame, ACaptionWiderThanThePhoneShrinksToFitIt) {
+  const std::string caption = "Hold the accelerator and let the clutch up slowly to pull away";
+  const Shot shot = render("", 360, 640, "1.5", "", "0.5, 0.5, 0.5",
+                           R"(, {"name": "hint", "components": [{"type": "Text", "text": ")" + caption +
+                               R"(", "fontSize": 24}]})");
+  ASSERT_TRUE(shot.ok()) << "no 360x640 screenshot";
+  const Entry* label = shot.find(caption, "label");
+  ASSERT_TRUE(label) << "the caption is not in the layout report";
+  EXPECT_GE(label->x, 0);
+  EXPECT_LE(label->x + label->w, 360) << "the caption runs off the screen";
+  EXPECT_GT(shot.whitePixels(label->x, label->y, label->w, label->h), 100) << "and it is drawn";
 }
 
 // On a screen held upright a camera's uprightLift moves its picture up: a

@@ -704,3 +704,43 @@ test('a new build served replaces the one the service worker keeps', async (t) =
     fs.rmSync(copy, {recursive: true, force: true});
   }
 });
+
+// Tilt steering, an option of the page: turned on over the menu (where the
+// browser asks for the motion permission, a refusal leaves it off), it holds
+// Right or Left as the phone turns from how it was held when the level began,
+// and lets go inside the dead zone, so the wheels come back to straight.
+test('tilt steering turns the wheels both ways and centres inside the dead zone', async () => {
+  const s = await openPage('&quality=0&tilt', {width: 844, height: 390});
+  await s.page.evaluate(() => { DeviceOrientationEvent.requestPermission = async () => 'denied'; });
+  const toggleReads = (text) => s.page.waitForFunction((t) => document.getElementById('tilt').textContent === t, text);
+  await s.page.locator('#tilt').tap();
+  await toggleReads('Tilt steering needs motion access');
+  assert.equal(await s.page.evaluate(() => carmechTilt.enabled), false);
+  await s.page.evaluate(() => { DeviceOrientationEvent.requestPermission = async () => 'granted'; });
+  await s.page.locator('#tilt').tap();
+  await toggleReads('Tilt steering: on');
+
+  await playLevel(s, 'Car 1');
+  await s.page.waitForSelector('#tilt', {state: 'hidden'});
+  // Held on its side (screen angle 0 in this emulation: gamma is the turn),
+  // tilted 10° when the drive starts: that is straight ahead.
+  const tilt = (gamma) => s.page.evaluate((g) => window.dispatchEvent(
+    new DeviceOrientationEvent('deviceorientation', {alpha: 0, beta: 30, gamma: g})), gamma);
+  const wheel = () => number(s, 'car1', '', 'ecu', 'steeringangle');
+  await tilt(10);
+  await afterGameSeconds(s, 0.5);
+  assert.equal(await wheel(), 0);
+  const cases = [
+    {gamma: 35, what: 'turned right', check: (a) => a > 10},
+    {gamma: 12, what: 'back inside the dead zone', check: (a) => Math.abs(a) < 3},
+    {gamma: -15, what: 'turned left', check: (a) => a < -10},
+    {gamma: 8, what: 'near where it was held', check: (a) => Math.abs(a) < 3},
+  ];
+  for (const c of cases) {
+    await tilt(c.gamma);
+    await afterGameSeconds(s, 1.5);
+    const angle = await wheel();
+    assert.ok(c.check(angle), `steering angle ${angle}° with the phone ${c.what} (gamma ${c.gamma})`);
+  }
+  assert.deepEqual(s.problems, []);
+});

@@ -183,6 +183,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       if (!path(o.scene)) return false;
     } else if (a == "--showcase") {
       o.showcase = true;
+      o.window.title = "carmech showcase";
     } else if (a == "--wav") {
       if (!path(o.wavPath)) return false;
     } else if (a == "--scenario") {
@@ -198,32 +199,33 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--screenshot") {
-      if (!path(o.screenshot)) return false;
+      if (!path(o.window.screenshot)) return false;
     } else if (a == "--events") {
-      if (!path(o.events)) return false;
+      if (!path(o.window.events)) return false;
     } else if (a == "--ui-layout") {
-      if (!path(o.uiLayout)) return false;
+      if (!path(o.window.uiLayout)) return false;
     } else if (a == "--settings") {
       if (!path(o.settingsPath)) return false;
     } else if (a == "--frames") {
       if (!count(o.frames)) return false;
     } else if (a == "--screenshot-frames") {
-      if (!count(o.screenshotFrames)) return false;
+      if (!count(o.window.screenshotFrames)) return false;
     } else if (a == "--pick") {
-      if (!pair(parsePoint, o.pickX, o.pickY, "a screen point X,Y in pixels")) return false;
-      o.pick = true;
+      float x = 0, y = 0;
+      if (!pair(parsePoint, x, y, "a screen point X,Y in pixels")) return false;
+      o.window.pick = Vec3{x, y, 0};
     } else if (a == "--window") {
-      if (!pair(parseSize, o.windowWidth, o.windowHeight,
+      if (!pair(parseSize, o.window.windowWidth, o.window.windowHeight,
                 "a size WxH in pixels, each side from 1 to " + std::to_string(kMaxWindowSide)))
         return false;
     } else if (a == "--click") {
       std::string v;
       if (!value(v)) return false;
-      o.clicks.push_back(v);
+      o.window.clicks.push_back(v);
     } else if (a == "--power-path") {
-      o.powerPath = true;
+      o.window.powerPath = true;
     } else if (a == "--names") {
-      o.names = true;
+      o.window.names = true;
     } else if (a == "--quality") {
       std::string v;
       if (!value(v)) return false;
@@ -231,7 +233,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
         error = "--quality needs 0, 1 or 2, not '" + v + "'";
         return false;
       }
-      o.quality = v[0] - '0';
+      o.window.quality = v[0] - '0';
     } else if (a == "--test-adverts") {
       o.testAdverts = true;
     } else if (a == "--dt") {
@@ -241,11 +243,11 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       return false;
     }
   }
-  if (!o.events.empty() && o.screenshot.empty()) {
+  if (!o.window.events.empty() && o.window.screenshot.empty()) {
     error = "--events plays input into a screenshot run; give --screenshot too";
     return false;
   }
-  if (!o.uiLayout.empty() && o.screenshot.empty()) {
+  if (!o.window.uiLayout.empty() && o.window.screenshot.empty()) {
     error = "--ui-layout writes the controls of a screenshot's frame; give --screenshot too";
     return false;
   }
@@ -292,15 +294,15 @@ OutputPlan outputPlan(const ProgramOptions& o) {
   plan.input("--scene", o.scene);
   plan.input("--scenario", o.scenario);
   plan.input("--tour", o.tour);
-  plan.input("--events", o.events);
+  plan.input("--events", o.window.events);
   // The user's own settings are kept from every output, even in a run that does not use them.
   plan.input("the settings file", o.settingsPath.empty() ? FileSettings::defaultPath() : o.settingsPath);
   plan.output("--telemetry", o.telemetryPath);
   plan.output("--report", o.reportPath);
   plan.output("--plot", o.plotPath);
   plan.output("--wav", o.wavPath);
-  plan.output("--screenshot", o.screenshot);
-  plan.output("--ui-layout", o.uiLayout);
+  plan.output("--screenshot", o.window.screenshot);
+  plan.output("--ui-layout", o.window.uiLayout);
   return plan;
 }
 

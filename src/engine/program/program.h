@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/program/window_options.h"
 #include "engine/output/output_plan.h"
 
 namespace cm {
@@ -27,17 +28,7 @@ struct ProgramOptions {
   std::string reportPath;     // headless scenario: write the drive report (JSON) here
   std::string plotPath;       // headless scenario: draw the drive (PNG) here
   bool verbose = false;       // headless: print every log entry as it comes
-  std::string screenshot;     // desktop: write a PNG of the last frame and quit
-  int screenshotFrames = 120;
-  bool pick = false;  // desktop: tap the 3D view at (pickX, pickY) 3/4 of the way to the screenshot
-  float pickX = 0, pickY = 0;
-  std::vector<std::string> clicks;  // desktop: buttons (by label) pressed half-way to the screenshot
-  bool powerPath = false;           // desktop: light the inspector's power path from the start
-  bool names = false;               // desktop: the parts' name callouts on from the start
-  int windowWidth = 0, windowHeight = 0;  // desktop: the window's logical size; 0 fits the default to the display
-  int quality = -1;          // desktop: the graphics quality level to start at (0..2); -1 keeps the engine's
-  std::string events;        // desktop, with a screenshot: input events to play at given frames (JSON)
-  std::string uiLayout;      // desktop, with a screenshot: write the laid-out controls (JSON) here
+  WindowOptions window;       // the window's own options, handed whole to the front end
   std::string settingsPath;  // empty: settings in memory (main() gives a window the user's file)
   bool testAdverts = false;  // the advert services serve test adverts, as to a registered test device
 };

@@ -68,7 +68,7 @@ class Plot {
       : f_(f), canvas_(kWidth, kHeight, kBackground), duration_(duration > 0 ? duration : 1) {}
 
   Canvas draw(const std::string& title) {
-    canvas_.text(kLeft, 10, title, kInk);
+    canvas_.text(kLeft, 10, fitted(title, legendLeft() - 16 - kLeft), kInk);
     float topCrank = 0, topSpeed = 0;
     for (const DriveSample& s : f_.trace)
       topCrank = std::max(topCrank, s.crankSpeed), topSpeed = std::max(topSpeed, s.roadSpeed);
@@ -161,10 +161,23 @@ class Plot {
   void shifts(int top, int bottom) {
     for (const DriveShift& s : f_.shifts)
       canvas_.line(x(s.time), top, x(s.time), bottom, s.grind ? kGrind : kShift, s.grind ? 2 : 1, 4);
-    const int legend = kWidth - kRight - Canvas::textWidth("| shift   | shift with grind   | stall");
+    const int legend = legendLeft();
     canvas_.text(legend, 10, "| shift", kShift);
     canvas_.text(legend + Canvas::textWidth("| shift   "), 10, "| shift with grind", kGrind);
     canvas_.text(legend + Canvas::textWidth("| shift   | shift with grind   "), 10, "| stall", kStall);
+  }
+
+  static int legendLeft() { return kWidth - kRight - Canvas::textWidth("| shift   | shift with grind   | stall"); }
+
+  // The title, its start cut off ("...scenarios/drive_car1.json") where it
+  // would run into the legend.
+  static std::string fitted(const std::string& title, int width) {
+    if (Canvas::textWidth(title) <= width) return title;
+    for (size_t cut = 1; cut < title.size(); ++cut) {
+      const std::string s = "..." + title.substr(cut);
+      if (Canvas::textWidth(s) <= width) return s;
+    }
+    return "";
   }
 
   // Where the engine stalled: a mark across the crank's panel, labelled.

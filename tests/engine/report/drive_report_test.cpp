@@ -95,6 +95,15 @@ TEST(DrivePlot, DrawsTheDriveAndCopesWithNothingToDraw) {
   calm.stops.clear();
   EXPECT_EQ(stallInk(drawDrivePlot(calm, "drive.json", 15)), 0);
 
+  // A long title gives way to the legend at the top right: its start is cut
+  // off, and the legend's row right of the title's space stays as it was.
+  const Canvas titled = drawDrivePlot(juddersThenStalls(), std::string(200, 'x') + "/drive.json", 15);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 450; x < plot.width(); ++x) {
+      const Rgb a = titled.pixel(x, y), b = plot.pixel(x, y);
+      ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+    }
+
   // No samples, no car, no time: still a picture, nothing divided by zero.
   const Canvas empty = drawDrivePlot(DriveFacts{}, "empty.json", 0);
   EXPECT_EQ(empty.png().substr(1, 3), "PNG");

@@ -64,7 +64,7 @@ void fitToDisplay(int& width, int& height) {
 bool writeLayout(const std::string& path, FrontEnd& frontEnd, std::string& error) {
   std::string json;
   try {
-    json = frontEnd.overlay().layoutJson(frontEnd.reportedWindows());
+    json = frontEnd.layoutJson();
   } catch (const std::exception& e) {
     error = path + ": cannot report the layout (" + e.what() + ")";
     return false;
@@ -88,23 +88,23 @@ bool chooseVideoDriver(bool screenshot, std::string& message) {
   return false;
 }
 
-int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bool(Engine&)>& setup) {
+int runDesktop(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
   EventScript script;
   std::string scriptError;
-  if (!opt.eventsPath.empty() && !script.read(opt.eventsPath, scriptError)) {
+  if (!opt.events.empty() && !script.read(opt.events, scriptError)) {
     std::fprintf(stderr, "carmech: %s\n", scriptError.c_str());
     return 1;
   }
   std::string message;
-  const bool haveDisplay = chooseVideoDriver(!opt.screenshotPath.empty(), message);
+  const bool haveDisplay = chooseVideoDriver(!opt.screenshot.empty(), message);
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   if (!haveDisplay) return 1;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "carmech: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
-  int width = opt.width, height = opt.height;
-  if (opt.fitToDisplay) fitToDisplay(width, height);
+  int width = opt.width(), height = opt.height();
+  if (opt.fitToDisplay()) fitToDisplay(width, height);
   std::string error;
   std::unique_ptr<SdlWindow> window = SdlWindow::open({opt.title, width, height}, error);
   if (!window) {
@@ -121,14 +121,14 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   {
     chooseAudioDriver();
     FrontEnd frontEnd(*window, engine);
-    const bool screenshot = !opt.screenshotPath.empty();
+    const bool screenshot = !opt.screenshot.empty();
     // Screenshot runs keep the size asked for, unless they play input (a test of window changes).
     frontEnd.keepWindowSize(screenshot && script.empty());
     frontEnd.overlay().help().openOnFirstStart(!screenshot);
     frontEnd.measureOverlay(screenshot);
-    frontEnd.cards().inspector().showPowerPath = opt.showPowerPath;
-    frontEnd.cards().showNames = opt.showNames;
-    frontEnd.scriptAt(opt.pickFrame, opt.pick, opt.clicks);
+    frontEnd.cards().inspector().showPowerPath = opt.powerPath;
+    frontEnd.cards().showNames = opt.names;
+    frontEnd.scriptAt(opt.pickFrame(), opt.pick, opt.clicks);
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = code == 0;
     for (int frames = 1; running; ++frames) {
@@ -145,11 +145,11 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
       if (screenshot && frames >= opt.screenshotFrames) {
         const WindowGeometry& g = frontEnd.geometry();
         std::string error;
-        if (!writeScreenshot(opt.screenshotPath, g.drawableWidth, g.drawableHeight, error)) {
+        if (!writeScreenshot(opt.screenshot, g.drawableWidth, g.drawableHeight, error)) {
           std::fprintf(stderr, "carmech: %s\n", error.c_str());
           code = 1;
         }
-        if (!opt.uiLayoutPath.empty() && !writeLayout(opt.uiLayoutPath, frontEnd, error)) {
+        if (!opt.uiLayout.empty() && !writeLayout(opt.uiLayout, frontEnd, error)) {
           std::fprintf(stderr, "carmech: %s\n", error.c_str());
           code = 1;
         }

@@ -4,7 +4,7 @@
 
 namespace cm::frontend {
 
-extern "C" int carmech_desktop_run(Engine& engine, const DesktopOptions& options,
+extern "C" int carmech_desktop_run(Engine& engine, const WindowOptions& options,
                                    const std::function<bool(Engine&)>& setup) {
   return runDesktop(engine, options, setup);
 }

@@ -30,7 +30,7 @@ std::string modulePath() {
 
 }  // namespace
 
-int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
+int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
                 const std::function<bool(Engine&)>& setup) {
   const std::string path = modulePath();
   // Kept loaded to the end of the process: the engine may hold objects the
@@ -50,7 +50,7 @@ int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
 
 #else
 
-int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
+int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
                 const std::function<bool(Engine&)>& setup) {
   return runDesktop(*engine, options, setup);
 }

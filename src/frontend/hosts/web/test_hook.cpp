@@ -71,6 +71,6 @@ EMSCRIPTEN_KEEPALIVE const char* carmech_read(const char* object, const char* re
 // The last frame's controls: [{"label", "kind", "x", "y", "w", "h"}] in page pixels.
 EMSCRIPTEN_KEEPALIVE const char* carmech_controls() {
   cm::frontend::FrontEnd* frontEnd = cm::frontend::pageFrontEnd();
-  return frontEnd ? keep(frontEnd->overlay().layoutJson(frontEnd->reportedWindows())) : "[]";
+  return frontEnd ? keep(frontEnd->layoutJson()) : "[]";
 }
 }

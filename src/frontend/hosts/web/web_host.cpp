@@ -85,7 +85,7 @@ EMSCRIPTEN_KEEPALIVE void carmech_back() {
 
 namespace cm::frontend {
 
-int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bool(Engine&)>& setup) {
+int runDesktop(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "carmech: cannot start SDL: %s\n", SDL_GetError());
     return 1;
@@ -95,7 +95,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt, const std::function<bo
   // and orientation changes.
   std::string error;
   std::unique_ptr<SdlWindow> window = SdlWindow::open(
-      {opt.title, opt.width, opt.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, 0, 0}, error);
+      {opt.title, opt.width(), opt.height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, 0, 0}, error);
   if (!window) {
     std::fprintf(stderr, "carmech: cannot open a WebGL 2 canvas: %s\n", error.c_str());
     return 1;

@@ -13,7 +13,7 @@ Engine* pageEngine() {
   return kept.get();
 }
 
-int openDesktop(std::unique_ptr<Engine> engine, const DesktopOptions& options,
+int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
                 const std::function<bool(Engine&)>& setup) {
   kept = std::move(engine);
   return runDesktop(*kept, options, setup);
