@@ -164,7 +164,10 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
     out << ", \"angle\": " << d.angle << ", \"zeroAngle\": " << d.zeroAngle << ", \"reading\": " << d.reading;
   }
   for (const DrawnLabel& l : frame_.labels) entry(l.text, "label", l.rect);
-  for (const ReportedRect& r : others) entry(r.label, r.kind.c_str(), r.rect, r.on);
+  for (const ReportedRect& r : others) {
+    entry(r.label, r.kind.c_str(), r.rect, r.on);
+    out << r.fields;
+  }
   // The last object is still open.
   out << (std::string(sep) == "\n" ? "\n]\n" : "}\n]\n");
   return out.str();
