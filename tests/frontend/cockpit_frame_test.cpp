@@ -210,7 +210,8 @@ TEST(CockpitFrame, TheWindowsLogIsFoldedAsAHeadlessRunsIs) {
       run("running", "level.json", 0, R"({"frame": 10, "key": "i"}, {"frame": 100, "keyup": "i"})", 200);
   ASSERT_TRUE(running.ok());
   size_t lines = 0;
-  for (size_t at = running.log.find("emit"); at != std::string::npos; at = running.log.find("emit", at + 1)) ++lines;
+  for (size_t at = running.log.find("emit"); at != std::string::npos; at = running.log.find("emit", at + 1))
+    ++lines;
   EXPECT_EQ(lines, 1u) << running.log;
   EXPECT_NE(running.log.find("emit \u00d7"), std::string::npos) << running.log;
 }
@@ -296,18 +297,20 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
 // --click presses a button by its label; a label no button on the screen has
 // is refused, naming the ones there are, and the run fails without a picture.
 TEST(CockpitFrame, AClickOnALabelNoButtonHasIsRefused) {
-  const auto dir = std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + "click");
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + "click");
   std::filesystem::create_directories(dir);
   const std::string png = (dir / "shot.png").string(), log = (dir / "log.txt").string();
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
-                          " --quality 0 --scene " + CONTENT_SCENES + "/menu.json --click Nope --screenshot " + png +
-                          " --screenshot-frames 8 --settings " + (dir / "settings.json").string() + " > " + log +
-                          " 2>&1";
+                          " --quality 0 --scene " + CONTENT_SCENES + "/menu.json --click Nope --screenshot " +
+                          png + " --screenshot-frames 8 --settings " + (dir / "settings.json").string() +
+                          " > " + log + " 2>&1";
   EXPECT_NE(std::system(cmd.c_str()), 0);
   std::stringstream said;
   said << std::ifstream(log).rdbuf();
-  EXPECT_NE(said.str().find("--click Nope: no button on the screen is labelled so (there are 'Car 1', 'Car 2'"),
-            std::string::npos)
+  EXPECT_NE(
+      said.str().find("--click Nope: no button on the screen is labelled so (there are 'Car 1', 'Car 2'"),
+      std::string::npos)
       << said.str();
   EXPECT_FALSE(std::filesystem::exists(png));
   std::filesystem::remove_all(dir);
@@ -342,6 +345,11 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
   ASSERT_TRUE(helped.ok());
   ASSERT_TRUE(helped.find("Power path", "toggle"));
   EXPECT_EQ(helped.find("Power path", "toggle")->on, 0) << "the tap closing the help reached the inspector";
+  // And the tap did close it: the sky is no longer dimmed as under the help left open.
+  const Shot open =
+      run("help_open", "level.json", 0, R"({"frame": 10, "key": "f1"}, {"frame": 11, "keyup": "f1"})", 40);
+  ASSERT_TRUE(open.ok());
+  EXPECT_GT(helped.at(400, 150)[1], open.at(400, 150)[1] + 30) << "the keys help is still shown after a tap";
   // Uncovered, the accelerator's pad shows the scene's colours again, not the advert's dark cover.
   const Entry* pedal = closed.find("Accelerator", "slider");
   ASSERT_TRUE(pedal);

@@ -744,3 +744,33 @@ test('tilt steering turns the wheels both ways and centres inside the dead zone'
   }
   assert.deepEqual(s.problems, []);
 });
+
+// A guided tour through the page with a finger, on a phone held upright:
+// Learn lists the tours, one opens its car on the level, Next waits for a
+// step's condition, a step that asks for Start moves on by itself once the
+// engine runs, and Leave ends the tour where the car is.
+test('a tour played with touches: Learn, a tour, Next, the asked-for Start, Leave', async () => {
+  const s = await openPage('&quality=0', {width: 390, height: 844});
+  await tapAt(s, 'Learn');
+  await tapAt(s, 'Starting the engine');
+  await until(s, 'the tour on the level', async () => (await state(s)).scene === 'level' && (await state(s)).tour);
+  const tour = async () => (await state(s)).tour;
+  assert.deepEqual(await tour(), {title: 'Starting the engine', step: 1, of: 4, reached: true});
+  const panel = (await controls(s)).find((c) => c.label === 'tour' && c.kind === 'window');
+  for (const label of ['Back', 'Next', 'Leave']) {
+    const b = (await controls(s)).find((c) => c.label === label && c.kind === 'button');
+    assert.ok(b && b.w >= 44 && b.h >= 44, `${label} is finger-sized: ${JSON.stringify(b)}`);
+    assert.ok(b.y >= panel.y && b.y + b.h <= panel.y + panel.h, `${label} lies on the tour's panel`);
+  }
+  await tapAt(s, 'Next');
+  await until(s, 'step 2', async () => (await tour()).step === 2);
+  assert.equal((await tour()).reached, false, 'the step waits for the engine');
+  await tapAt(s, 'Next');
+  assert.equal((await tour()).step, 2, 'Next waits for the step to be done');
+  await tapAt(s, 'Start');
+  await until(s, 'step 3 once the engine runs', async () => (await tour()).step === 3, 120000);
+  await tapAt(s, 'Leave');
+  await until(s, 'the tour to end', async () => !(await state(s)).tour);
+  assert.equal((await state(s)).scene, 'level');
+  assert.deepEqual(s.problems, []);
+});
