@@ -45,6 +45,8 @@ void MechanicCamera::Focus(Ref<SceneObject> part) {
     from_ = shown_;
     flying_ = true;
     flightStart_ = world().time().unscaledTime;
+  } else {
+    flyFromWhole_ = static_cast<bool>(part);
   }
 }
 
@@ -75,13 +77,14 @@ void MechanicCamera::readInput(float dt) {
   if (input.pinchScale > 0 && input.pinchScale != 1) zoom = clamp(zoom / input.pinchScale, 0.01f, MaxZoom);
 }
 
-MechanicCamera::Subject MechanicCamera::subject(const Node& frame, const std::vector<PartBox>& boxes,
+MechanicCamera::Subject MechanicCamera::subject(const SceneObject* part, const Node& frame,
+                                                const std::vector<PartBox>& boxes,
                                                 const std::vector<Vec3>& corners, const Lens& lens) {
   const Screen& screen = world().screen();
   const float narrow = narrowHalf(lens, screen);
   Subject s;
-  if (focus_) {
-    const Bounds b = boundsOf(boxesOfPart(*focus_), &frame);
+  if (part) {
+    const Bounds b = boundsOf(boxesOfPart(*part), &frame);
     if (!b.empty()) {
       s.centre = b.centre();
       s.distance = sphereDistance(b.radius(), narrow, partFill);
@@ -123,7 +126,14 @@ void MechanicCamera::onLateFrame() {
   if (focus_ && !focus_->activeInHierarchy()) Focus({});
 
   const std::vector<Vec3> corners = cornersOf(boxes);
-  Subject s = subject(frame, boxes, corners, lens);
+  Subject s = subject(focus_.tryGet(), frame, boxes, corners, lens);
+  if (flyFromWhole_) {
+    // Sent to a part before it was first drawn: it sets out from the whole.
+    from_ = subject(nullptr, frame, boxes, corners, lens);
+    flyFromWhole_ = false;
+    flying_ = true;
+    flightStart_ = world().time().unscaledTime;
+  }
   if (flying_) {
     const float e = smoothstep((world().time().unscaledTime - flightStart_) / std::max(FlyTime, 1e-3f));
     s.centre = lerp(from_.centre, s.centre, e);

@@ -24,8 +24,8 @@ class MechanicCamera : public Component, public PartFocus {
   Ref<SceneObject> car;
   // Where the camera looks from: degrees about the car's up from its forward
   // axis (90 is the car's right side), and degrees above its floor plane.
-  float yaw = 250;
-  float pitch = 25;
+  float yaw = 285;
+  float pitch = 28;
   // Distance over the distance at which the subject fills the free area.
   float zoom = 1;
   float OrbitSpeed = 0.35f;  // degrees per pixel dragged
@@ -54,8 +54,9 @@ class MechanicCamera : public Component, public PartFocus {
     // area; 0 for a part, which sits on the camera's axis; between in flight.
     float whole = 1;
   };
-  Subject subject(const Node& frame, const std::vector<PartBox>& boxes, const std::vector<Vec3>& corners,
-                  const Lens& lens);
+  // The whole mechanism without a part.
+  Subject subject(const SceneObject* part, const Node& frame, const std::vector<PartBox>& boxes,
+                  const std::vector<Vec3>& corners, const Lens& lens);
   void readInput(float dt);
   Vec3 orbitDirection() const;  // from the subject towards the camera, in the car's frame
 
@@ -65,6 +66,7 @@ class MechanicCamera : public Component, public PartFocus {
   bool placed_ = false;
   // The flight from the last subject to the new one.
   bool flying_ = false;
+  bool flyFromWhole_ = false;  // focused before it was first drawn
   float flightStart_ = 0;
   Subject from_;
   Subject shown_;  // the subject as last shown (mid-flight included)

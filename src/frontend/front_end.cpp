@@ -4,8 +4,10 @@
 
 #include <cfloat>
 
+#include "engine/files/json.h"
 #include "engine/key_axes.h"
 #include "engine/program/program.h"
+#include "frontend/overlay/free_view.h"
 #include "frontend/overlay/ui_fonts.h"
 #include "frontend/render/gl.h"
 
@@ -144,6 +146,7 @@ bool FrontEnd::frame(float realSeconds) {
                 overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
                 overlay_->occupied());
     tours_.draw(overlay_->occupied());
+    publishFreeView();
     ImGui::Render();
   }
   ScopedTimer timer(stats_, FrameStats::Pass::Scene);
@@ -156,6 +159,44 @@ std::vector<ReportedRect> FrontEnd::reportedWindows() const {
   const std::vector<ReportedRect>& tours = tours_.reported();
   all.insert(all.end(), tours.begin(), tours.end());
   return all;
+}
+
+void FrontEnd::publishFreeView() {
+  const OverlayFrame& f = overlay_->lastFrame();
+  std::vector<UiRect> covered = f.panels;
+  for (const PlacedControl& p : f.controls) covered.push_back(p.rect);
+  covered.push_back(f.banner);
+  // The inspector's own window (the first it reports), not a part's card:
+  // opening a card should not move the picture under the finger.
+  if (!cards_.reported().empty()) covered.push_back(cards_.reported().front().rect);
+  // The tours' button and panel.
+  for (const ReportedRect& r : tours_.reported()) covered.push_back(r.rect);
+  // A pixel in from what bounds it, so that it never touches a control.
+  freeView_ = largestFreeRect(covered, f.width, f.height);
+  if (freeView_.w > 2 && freeView_.h > 2)
+    freeView_ = {freeView_.x + 1, freeView_.y + 1, freeView_.w - 2, freeView_.h - 2};
+  Screen& screen = engine_.screen();
+  screen.freeView = asScreenArea(freeView_, f.width, f.height);
+  screen.viewAspect = f.height > 0 ? f.width / f.height : 0;
+}
+
+std::string FrontEnd::layoutJson() const {
+  std::vector<ReportedRect> others = reportedWindows();
+  others.push_back({"free view", "view", freeView_});
+  const OverlayFrame& f = overlay_->lastFrame();
+  if (const std::optional<UiRect> box = mechanismOnScreen(engine_.scene(), f.width, f.height))
+    others.push_back({"mechanism", "drivetrain", *box});
+  if (const std::optional<EyePlace> eye = eyePlace(engine_.scene())) {
+    const std::string inside = writeJson(Value::string(eye->insidePart));
+    others.push_back({eye->view, "eye", UiRect{}, -1,
+                      ", \"aboveFloor\": " + std::to_string(eye->aboveFloor) +
+                          ", \"insidePart\": " + inside.substr(0, inside.find_last_not_of('\n') + 1)});
+  }
+  // The last frame's game time against its real time, to see slow motion by.
+  others.push_back({"frame time", "clock", UiRect{}, -1,
+                    ", \"frameTime\": " + std::to_string(engine_.time().deltaTime) +
+                        ", \"realFrameTime\": " + std::to_string(engine_.time().unscaledDeltaTime)});
+  return overlay_->layoutJson(others);
 }
 
 }  // namespace cm::frontend

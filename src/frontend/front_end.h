@@ -55,12 +55,18 @@ class FrontEnd {
   TourPanel& tours() { return tours_; }
   // The inspector's and the tours' windows as last drawn, for the layout report.
   std::vector<ReportedRect> reportedWindows() const;
+  // The last frame's layout report (--ui-layout): the overlay's controls,
+  // instruments and banner, the inspector's windows, the free 3D view
+  // ("view") and the mechanism's box on screen ("drivetrain").
+  std::string layoutJson() const;
 
  private:
   // Whether a press lands on the overlay's controls or an ImGui window.
   bool overControls(const InputEvent& e) const;
   // This frame's events, through the tap gesture into the pointers; false on a quit.
   bool readInput();
+  // After drawing the overlay: the free 3D view, for the engine's next frame.
+  void publishFreeView();
 
   HostWindow& window_;
   Engine& engine_;
@@ -78,6 +84,7 @@ class FrontEnd {
   FrameStats stats_;
   bool measureOverlay_ = false;
   FrameScript script_;
+  UiRect freeView_;
   bool scriptFailed_ = false;
 };
 

@@ -22,8 +22,14 @@ struct Screen {
   // sets this every frame). Cameras that frame the mechanism fit it into
   // this rectangle; without a front end it is the whole screen.
   ScreenArea freeView;
+  // The 3D view's width over its height as the front end draws it; 0 until
+  // a front end says, and then the resolution's.
+  float viewAspect = 0;
 
-  float aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
+  float aspect() const {
+    if (viewAspect > 0) return viewAspect;
+    return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  }
 
   void setResolution(int w, int h, bool full) {
     width = w;

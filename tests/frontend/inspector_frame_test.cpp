@@ -96,10 +96,14 @@ TEST(InspectorFrame, TappedPartIsTintedAndItsCardOpens) {
   const float before = plain.mean(640, 360, 2) - plain.mean(640, 360, 0);
   const float after = picked.mean(640, 360, 2) - picked.mean(640, 360, 0);
   EXPECT_GT(after - before, 0.05f) << "blue minus red " << before << " -> " << after;
-  // The card window stands at the top right, under the Inspector window.
+  // The card window stands at the top right, under the Inspector window,
+  // where it is reported.
+  const Entry* card = picked.find("Widget", "window");
+  ASSERT_TRUE(card) << "no card in the layout report";
+  EXPECT_GT(card->x, 640) << "at the right";
+  const int cx = static_cast<int>(card->cx()), cy = static_cast<int>(card->cy());
   float changed = 0;
-  for (int c = 0; c < 3; ++c)
-    changed += std::abs(picked.mean(1010, 130, c, 20) - plain.mean(1010, 130, c, 20));
+  for (int c = 0; c < 3; ++c) changed += std::abs(picked.mean(cx, cy, c, 20) - plain.mean(cx, cy, c, 20));
   EXPECT_GT(changed, 0.1f) << "no card drawn";
 }
 

@@ -10,6 +10,7 @@
 #include "platform/part_info.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
 
 namespace cm {
 namespace {
@@ -55,6 +56,29 @@ void Inspector::pick(Ref<SceneObject> part) {
   turnMeter_.reset();
   card_ = PartCard{};
   update();
+}
+
+bool Inspector::focus() {
+  if (!picked_) return false;
+  const Scene& scene = engine_.scene();
+  auto drawnFocus = [&]() -> PartFocus* {
+    const Camera* cam = activeCamera(scene);
+    return cam ? cam->object().findComponent<PartFocus>() : nullptr;
+  };
+  Button* cycle = nullptr;
+  for (const auto& o : scene.objects())
+    if (o->alive() && o->activeInHierarchy())
+      if (auto* b = o->findComponent<Button>(); b && b->enabled() && b->showsView) cycle = cycle ? cycle : b;
+  // Round the cycle once at most: a car without a focusing camera keeps its view.
+  const Camera* start = activeCamera(scene);
+  for (int presses = 0; !drawnFocus() && cycle && presses < 16; ++presses) {
+    cycle->press();
+    if (activeCamera(scene) == start) break;
+  }
+  PartFocus* camera = drawnFocus();
+  if (!camera) return false;
+  camera->Focus(picked_);
+  return true;
 }
 
 float Inspector::measuredRpm() {

@@ -38,6 +38,11 @@ class Inspector {
   bool tap(float x, float y, int width, int height, float radius = fingerRadius(1));
   void pick(Ref<SceneObject> part);
   void close() { pick({}); }
+  // Sends a camera to frame the picked part: the camera the scene is drawn
+  // from when it can (a PartFocus), else the scene's camera button (the
+  // Button that shows the view) is pressed round the car's camera cycle
+  // until such a camera is drawn. Whether one took the part.
+  bool focus();
   // Refreshes the card's live values from the scene; once after every frame.
   void update();
 

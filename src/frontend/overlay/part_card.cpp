@@ -3,6 +3,7 @@
 #include <imgui/imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <set>
 
 #include "engine/inspector/picking.h"
@@ -14,6 +15,7 @@ namespace {
 
 // Logical pixels: on a screen whose shorter side is below this (a phone) the inspector opens folded.
 constexpr float kShortScreen = 500;
+constexpr const char* kHint = "Tap a part to inspect it";
 // A name's box: as tall as a finger is wide, the title padded on both sides; boxes this far apart.
 constexpr float kNameHeight = 44, kNamePadding = 10, kNameSpacing = 6;
 
@@ -36,6 +38,27 @@ InputEvent replay(const InputEvent& held) {
   e.replayed = true;
   return e;
 }
+
+// The inspector's windows at the size of the overlay's controls: text as
+// large as the controls' captions and every frame (the folded title bar, the
+// toggle's box, the card's buttons) a finger tall, never below kFingerSize.
+struct FingerStyle {
+  explicit FingerStyle(int width, int height) {
+    const UiMetrics m = UiMetrics::of(static_cast<float>(width), static_cast<float>(height));
+    fontScale = std::max(0.85f, m.textScale);
+    const float font = ImGui::GetFontSize() * fontScale;
+    frame = std::max(kFingerSize, 0.78f * m.cell);
+    const float pad = std::max(3.0f, (frame - font) / 2);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(pad, pad));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(m.gap, m.gap * 0.6f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(m.gap, m.gap));
+  }
+  ~FingerStyle() { ImGui::PopStyleVar(3); }
+  FingerStyle(const FingerStyle&) = delete;
+  FingerStyle& operator=(const FingerStyle&) = delete;
+  float fontScale = 1;
+  float frame = kFingerSize;
+};
 
 bool sceneHasParts(Engine& engine) {
   for (const auto& o : engine.scene().objects())
@@ -112,6 +135,11 @@ void PartCardOverlay::drawNames() const {
 void PartCardOverlay::keepWindowRect(const std::string& label) {
   const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
   windows_.push_back({label, "window", UiRect{p.x, p.y, s.x, s.y}});
+}
+
+void PartCardOverlay::keepItemRect(const std::string& label, const std::string& kind, int on) {
+  const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+  windows_.push_back({label, kind, UiRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, on});
 }
 
 float PartCardOverlay::inspectorLeft(int width) const {
@@ -210,19 +238,27 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   if (!sceneHasParts(engine_)) return names_.clear();
 
   const ImGuiIO& io = ImGui::GetIO();
+  const FingerStyle style(width, height);
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
   // On a phone, either way up, it opens folded: on its side it would reach the
   // controls below it, upright it would cover the car between the top
   // controls and the instruments.
   ImGui::SetNextWindowCollapsed(static_cast<float>(std::min(width, height)) < kShortScreen, ImGuiCond_Once);
-  ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+  // One width whether a card is open or not (its hint goes then), so that the
+  // free 3D view beside it, which the cameras frame, stays put.
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float inspectorWidth =
+      ImGui::CalcTextSize(kHint).x * style.fontScale + 2 * st.WindowPadding.x + 2 * st.WindowBorderSize;
+  ImGui::SetNextWindowSizeConstraints(ImVec2(inspectorWidth, 0), ImVec2(inspectorWidth, FLT_MAX));
+  ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar);
+  ImGui::SetWindowFontScale(style.fontScale);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();
   ImGui::Checkbox("Names", &showNames);
   const ImVec2 namesMin = ImGui::GetItemRectMin(), namesMax = ImGui::GetItemRectMax();
   const bool folded = ImGui::IsWindowCollapsed();
   const PartCard* card = inspector_.card();
-  if (!card) ImGui::TextDisabled("Tap a part to inspect it");
+  if (!card) ImGui::TextDisabled("%s", kHint);
   keepWindowRect("Inspector");
   if (!folded)
     windows_.push_back({"Power path", "toggle",
@@ -246,15 +282,21 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   // The part's title heads the window; the id after ### keeps it one window for every part.
   ImGui::Begin((card->title + "###part card").c_str(), &open,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
+  ImGui::SetWindowFontScale(style.fontScale);
   ImGui::TextWrapped("%s", card->explanation.c_str());
   if (!card->lines.empty()) ImGui::Separator();
   for (const std::string& line : card->lines) ImGui::TextUnformatted(line.c_str());
   if (inspector_.showPowerPath)
     ImGui::TextColored(card->powered ? ImVec4(1, 0.75f, 0.2f, 1) : ImVec4(0.6f, 0.6f, 0.6f, 1), "%s",
                        card->powered ? "Carries the engine's torque now" : "Carries no engine torque now");
-  // Finger-sized: the card's width and a third as tall again as a text button.
-  if (ImGui::Button("Close", ImVec2(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight() * 1.3f)))
-    open = false;
+  // Finger-sized, side by side across the card: Focus sends the camera to
+  // frame the part (the mechanic's camera, reached round the camera cycle).
+  const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
+  const ImVec2 button(half, std::max(style.frame, ImGui::GetFrameHeight() * 1.3f));
+  if (ImGui::Button("Focus", button)) inspector_.focus();
+  keepItemRect("Focus", "card button");
+  ImGui::SameLine();
+  if (ImGui::Button("Close", button)) open = false;
   const ImVec2 closeMin = ImGui::GetItemRectMin(), closeMax = ImGui::GetItemRectMax();
   keepWindowRect(card->title);
   windows_.push_back(

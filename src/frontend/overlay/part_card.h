@@ -70,6 +70,8 @@ class PartCardOverlay {
   // The windows as last drawn, the Inspector first, its toggles and the card's Close.
   std::vector<ReportedRect> windows_;
   void keepWindowRect(const std::string& label);
+  // The last ImGui item's rectangle, for the layout report.
+  void keepItemRect(const std::string& label, const std::string& kind, int on = -1);
   // The name callouts as last placed, with their parts, and the placing and drawing of them.
   struct PlacedName {
     Callout callout;

@@ -36,6 +36,7 @@ struct ReportedRect {
   std::string kind;
   UiRect rect;
   int on = -1;
+  std::string fields = {};  // further JSON fields, written as they stand (", \"x\": 1")
 };
 
 struct UiMetrics {

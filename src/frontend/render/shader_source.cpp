@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "frontend/render/shaders.h"
-
 namespace cm::frontend {
 
 GlslFlavour buildFlavour() {
@@ -38,24 +36,6 @@ std::vector<std::string> surfaceDefines(int shadowTaps, bool transparent) {
 
 std::string surfaceVariantName(int shadowTaps, bool transparent) {
   return "surface_taps" + std::to_string(shadowTaps) + (transparent ? "_glass" : "");
-}
-
-const std::vector<ShaderVariant>& shaderVariants() {
-  static const std::vector<ShaderVariant> list = [] {
-    std::vector<ShaderVariant> v;
-    for (int taps : {0, 1, 4})
-      for (bool glass : {false, true})
-        v.push_back({surfaceVariantName(taps, glass), shaders::kSurfaceVertex, shaders::kSurfaceFragment,
-                     surfaceDefines(taps, glass)});
-    v.push_back({"outline", shaders::kOutlineVertex, shaders::kOutlineFragment, {}});
-    v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
-    v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
-    v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
-    v.push_back({"overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, {}});
-    v.push_back({"overlay_picture", shaders::kOverlayVertex, shaders::kOverlayPictureFragment, {}});
-    return v;
-  }();
-  return list;
 }
 
 const ShaderVariant& shaderVariant(const std::string& name) {

@@ -21,8 +21,9 @@ std::string shaderText(const char* source, ShaderStage stage, GlslFlavour flavou
 // The defines of the lit surface program: shadow look-ups per pixel (0, 1 or 4), glass or not.
 std::vector<std::string> surfaceDefines(int shadowTaps, bool transparent);
 
-// Every program the renderer can build, by name: the one list that the
-// passes build their programs from and the GLSL check compiles.
+// Every program the renderer can build, by name: the one list (in
+// shaders.cpp, beside the texts) that the passes build their programs from
+// and the GLSL check compiles.
 struct ShaderVariant {
   std::string name;
   const char* vertex;

@@ -1,5 +1,7 @@
 #include "frontend/render/shaders.h"
 
+#include "frontend/render/shader_source.h"
+
 namespace cm::frontend::shaders {
 
 const char* const kSurfaceVertex = R"(
@@ -312,3 +314,28 @@ void main() {
 )";
 
 }  // namespace cm::frontend::shaders
+
+namespace cm::frontend {
+
+// Every program the renderer can build, beside the texts: the passes make
+// theirs from this list by name and the GLSL check compiles each entry, so a
+// shader written above draws nothing until it has its line here.
+const std::vector<ShaderVariant>& shaderVariants() {
+  static const std::vector<ShaderVariant> list = [] {
+    std::vector<ShaderVariant> v;
+    for (int taps : {0, 1, 4})
+      for (bool glass : {false, true})
+        v.push_back({surfaceVariantName(taps, glass), shaders::kSurfaceVertex, shaders::kSurfaceFragment,
+                     surfaceDefines(taps, glass)});
+    v.push_back({"outline", shaders::kOutlineVertex, shaders::kOutlineFragment, {}});
+    v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
+    v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});
+    v.push_back({"particles", shaders::kParticleVertex, shaders::kParticleFragment, {}});
+    v.push_back({"overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, {}});
+    v.push_back({"overlay_picture", shaders::kOverlayVertex, shaders::kOverlayPictureFragment, {}});
+    return v;
+  }();
+  return list;
+}
+
+}  // namespace cm::frontend

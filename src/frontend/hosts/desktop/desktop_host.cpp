@@ -64,7 +64,7 @@ void fitToDisplay(int& width, int& height) {
 bool writeLayout(const std::string& path, FrontEnd& frontEnd, std::string& error) {
   std::string json;
   try {
-    json = frontEnd.overlay().layoutJson(frontEnd.reportedWindows());
+    json = frontEnd.layoutJson();
   } catch (const std::exception& e) {
     error = path + ": cannot report the layout (" + e.what() + ")";
     return false;

@@ -1,0 +1,107 @@
+#include "frontend/overlay/free_view.h"
+
+#include <algorithm>
+
+#include "engine/inspector/picking.h"
+#include "platform/framing.h"
+#include "platform/part_bounds.h"
+#include "platform/part_info.h"
+#include "platform/scene_object.h"
+
+namespace cm::frontend {
+
+UiRect largestFreeRect(const std::vector<UiRect>& covered, float width, float height, float shape) {
+  // A largest free rectangle has each side on the window's edge or on a
+  // covered rectangle's edge: try every pair of such left and right sides,
+  // and between them the tallest gap between what covers that column.
+  std::vector<float> xs{0, width};
+  for (const UiRect& r : covered) {
+    xs.push_back(std::clamp(r.x, 0.0f, width));
+    xs.push_back(std::clamp(r.right(), 0.0f, width));
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  UiRect best{0, 0, 0, 0};
+  float bestPicture = 0;
+  auto picture = [&](float w, float h) { return std::min(w / shape, h); };
+  std::vector<std::pair<float, float>> spans;
+  for (size_t i = 0; i < xs.size(); ++i)
+    for (size_t j = i + 1; j < xs.size(); ++j) {
+      const float x0 = xs[i], x1 = xs[j];
+      spans.clear();
+      for (const UiRect& r : covered)
+        if (r.w > 0 && r.h > 0 && r.x < x1 && r.right() > x0) spans.push_back({r.y, r.bottom()});
+      std::sort(spans.begin(), spans.end());
+      float y = 0;
+      auto consider = [&](float until) {
+        if (until <= y) return;
+        const float p = picture(x1 - x0, until - y);
+        if (p > bestPicture || (p == bestPicture && (x1 - x0) * (until - y) > best.w * best.h)) {
+          best = UiRect{x0, y, x1 - x0, until - y};
+          bestPicture = p;
+        }
+      };
+      for (const auto& [top, bottom] : spans) {
+        consider(std::min(top, height));
+        y = std::max(y, bottom);
+      }
+      consider(height);
+    }
+  return best;
+}
+
+ScreenArea asScreenArea(const UiRect& r, float width, float height) {
+  if (width <= 0 || height <= 0 || r.w <= 0 || r.h <= 0) return {};
+  return {r.x / width, r.y / height, r.right() / width, r.bottom() / height};
+}
+
+namespace {
+
+const SceneObject& carOf(const Camera& cam) {
+  const Node* top = &cam.node();
+  while (top->parent()) top = top->parent();
+  return top->object();
+}
+
+}  // namespace
+
+std::optional<EyePlace> eyePlace(const Scene& scene) {
+  const Camera* cam = activeCamera(scene);
+  if (!cam) return std::nullopt;
+  const SceneObject& car = carOf(*cam);
+  const std::vector<PartBox> boxes = partBoxes(car);
+  if (boxes.empty()) return std::nullopt;
+  const Vec3 eye = cam->node().position();
+  EyePlace e;
+  e.view = cam->viewName;
+  float floor = 1e30f;
+  for (Vec3 c : cornersOf(boxes)) floor = std::min(floor, car.node().inverseTransformPoint(c).y);
+  e.aboveFloor = car.node().inverseTransformPoint(eye).y - floor;
+  for (const PartBox& b : boxes)
+    if (b.contains(eye, 0)) {
+      e.insidePart = b.part->findComponent<PartInfo>()->title;
+      break;
+    }
+  return e;
+}
+
+std::optional<UiRect> mechanismOnScreen(const Scene& scene, float width, float height) {
+  const Camera* cam = activeCamera(scene);
+  if (!cam || width <= 0 || height <= 0) return std::nullopt;
+  const SceneObject& car = carOf(*cam);
+  const float aspect = width / height;
+  const Lens lens = lensOf(cam, aspect);
+  const Quat back = cam->node().rotation().inverse();
+  const Vec3 eye = cam->node().position();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (Vec3 w : cornersOf(partBoxes(car))) {
+    const Vec3 p = back * (w - eye);
+    if (p.z < cam->nearClip) continue;
+    const float x = (lens.ndcX(p, aspect) + 1) / 2 * width, y = (1 - lens.ndcY(p)) / 2 * height;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  if (x0 > x1) return std::nullopt;
+  return UiRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace cm::frontend
