@@ -19,6 +19,8 @@ struct Screen {
   // Set once the player (or the command line) picks a level: a front end
   // that chooses the level by the frame time then leaves it alone.
   bool qualityChosen = false;
+  // The display is worked by fingers alone (a phone or tablet): set by the host.
+  bool touchOnly = false;
   std::vector<std::string> qualityNames = {"Low", "Medium", "High"};
   // The part of the screen the 3D view is seen through, clear of the
   // controls, instruments and banner that the front end draws over it (it
