@@ -32,6 +32,8 @@ class TourPanel {
   static constexpr Color kLitTint{0.3f, 1.0f, 0.45f, 0.65f};
   // Whether (x, y) lies on one of the tour's windows as last drawn.
   bool covers(float x, float y) const;
+  // The tour's windows and the Learn button as last drawn.
+  const std::vector<UiRect>& windows() const { return windows_; }
   // The windows as last drawn ("window", by title) and their buttons ("button").
   const std::vector<ReportedRect>& reported() const { return reported_; }
 
