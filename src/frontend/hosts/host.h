@@ -50,7 +50,6 @@ class HostWindow {
   virtual void setSize(int width, int height) = 0;
 };
 
-
 // Opens the window, lets `setup` fill the engine (load a scene), and runs
 // until the window closes. Returns the process exit code.
 int runDesktop(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& setup);

@@ -37,12 +37,21 @@ void tellPage() {
   const std::string& scene = page->engine->scene().name();
   if (scene != page->scene) {
     page->scene = scene;
-    EM_ASM({ if (Module.carmechScene) Module.carmechScene(UTF8ToString($0)); }, scene.c_str());
+    EM_ASM(
+        {
+          if (Module.carmechScene) Module.carmechScene(UTF8ToString($0));
+        },
+        scene.c_str());
   }
   const int quality = page->engine->screen().qualityLevel;
   if (quality != page->quality) {
     // The level the page started at is no choice; later changes are the menu's.
-    if (page->quality >= 0) EM_ASM({ if (Module.carmechQualityChosen) Module.carmechQualityChosen($0); }, quality);
+    if (page->quality >= 0)
+      EM_ASM(
+          {
+            if (Module.carmechQualityChosen) Module.carmechQualityChosen($0);
+          },
+          quality);
     page->quality = quality;
   }
 }
