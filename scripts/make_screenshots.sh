@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renders the README's pictures with the program itself under Xvfb: the menu,
 # the level with each car from its side view (where it opens), car 1 in each
-# body look (transparent from the chase view, none, opaque), the showcase, and the level and the
-# showcase on a phone held upright. Run from the
+# body look (transparent from the chase view, none, opaque), the showcase, the level and the
+# showcase on a phone held upright, and each car in the mechanic's camera with the parts' names on a
+# desktop window and on a phone held upright. Run from the
 # repository's root after a desktop build:  scripts/make_screenshots.sh [PROGRAM]
 set -euo pipefail
 prog=${1:-build/carmech}
@@ -22,7 +23,7 @@ shot menu
 shot level --scene content/scenes/level.json
 printf '{"values": {"selectedcar": 1, "helpshown": 1}}\n' >"$tmp/car2.json"
 shot level-car2 --scene content/scenes/level.json --settings "$tmp/car2.json"
-shot level-transparent --scene content/scenes/level.json --click Camera
+shot level-transparent --scene content/scenes/level.json --click Camera --click Camera
 shot level-nobody --scene content/scenes/level.json --click "Body look"
 shot level-opaque --scene content/scenes/level.json --click "Body look" --click "Body look"
 shot showcase --showcase
@@ -38,3 +39,8 @@ phone_shot() {  # name, then the program's arguments
 printf '[{"frame": 5, "key": "return"}, {"frame": 6, "keyup": "return"}]\n' >"$tmp/play.json"
 phone_shot level-portrait --events "$tmp/play.json"
 phone_shot showcase-portrait --showcase
+# The mechanic's camera (each car's second view) with the parts' names.
+shot mechanic-car1 --scene content/scenes/level.json --click Camera --names
+shot mechanic-car2 --scene content/scenes/level.json --settings "$tmp/car2.json" --click Camera --names
+phone_shot mechanic-car1-portrait --scene content/scenes/level.json --click Camera --names
+phone_shot mechanic-car2-portrait --scene content/scenes/level.json --settings "$tmp/car2.json" --click Camera --names

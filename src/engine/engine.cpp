@@ -204,9 +204,13 @@ void Engine::forEachActive(Hook hook, F&& call) {
 void Engine::frame(float realSeconds) {
   if (!(realSeconds >= 0)) realSeconds = 0;  // negative or NaN from a broken host clock
   time_.frameCount++;
+  time_.realtimeSinceStartup += realSeconds;
+  if (suspended()) {
+    suspendedFrame();
+    return;
+  }
   time_.unscaledDeltaTime = realSeconds;
   time_.unscaledTime += realSeconds;
-  time_.realtimeSinceStartup += realSeconds;
   time_.deltaTime = std::min(realSeconds, time_.maximumDeltaTime) * time_.timeScale;
   time_.time += time_.deltaTime;
 
@@ -243,6 +247,20 @@ void Engine::frame(float realSeconds) {
   for (SceneSystem* s : scene_->systems()) s->endFrame(*this, time_.deltaTime);
 
   sceneLoading_->endOfFrame(*this);
+  scene_->collectDestroyed();
+  input_.endFrame();
+}
+
+void Engine::suspendedFrame() {
+  // Game time and unscaled time stand still, and hooks that read the frame's
+  // durations between frames see zero.
+  time_.deltaTime = 0;
+  time_.unscaledDeltaTime = 0;
+  // The advert services run on (the advert on screen is theirs); the scene's
+  // systems get an empty frame, so the mixer renders no sound and every voice
+  // stays where it was.
+  localAdverts_.advance();
+  for (SceneSystem* s : scene_->systems()) s->endFrame(*this, 0);
   scene_->collectDestroyed();
   input_.endFrame();
 }

@@ -74,6 +74,14 @@ class Engine : public World {
   void runFrames(int count, float realSeconds);
   // Runs until `seconds` of game time have passed at the given real frame duration.
   void runFor(float gameSeconds, float realSeconds = 1.0f / 60.0f);
+  // Whether the game is suspended, as a phone suspends an app while something
+  // else has the screen: a full-screen advert, or the host's page hidden. A
+  // suspended frame moves nothing: only the real-time clock advances, no hook
+  // or physics step runs, no sound is rendered, scene loads wait; when it
+  // ends, the game goes on where it stood.
+  bool suspended() const { return hostSuspended_ || localAdverts_.fullScreen() != nullptr; }
+  // The host's own reason: its page or window is hidden.
+  void setHostSuspended(bool hidden) { hostSuspended_ = hidden; }
 
   // ---- scenes ----
   Scene& scene() { return *scene_; }
@@ -128,6 +136,7 @@ class Engine : public World {
  private:
   void ensureStarted(Component& c);
   void runPendingStarts();
+  void suspendedFrame();
   void create(Component& c);
   template <class F>
   void forEachActive(Hook hook, F&& call);
@@ -158,6 +167,7 @@ class Engine : public World {
   std::vector<std::function<void()>> frameServices_;
   std::unique_ptr<Scene> scene_;
   Ref<SceneObject> selected_;
+  bool hostSuspended_ = false;
   DebugDraw debugDraw_;
 };
 

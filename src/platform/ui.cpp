@@ -60,8 +60,17 @@ void Lamp::describe(TypeBuilder<Lamp>& t) {
   t.field("caption", &Lamp::caption);
   t.field("radius", &Lamp::radius);
   t.field("color", &Lamp::color);
+  t.field("engine", &Lamp::engine);
 }
 CM_REGISTER_COMPONENT(Lamp)
+
+std::optional<DriveState> engineStateOf(const SceneObject* object) {
+  if (!object || !object->alive()) return std::nullopt;
+  for (const auto& c : object->components())
+    if (const auto* source = dynamic_cast<const DriveStateSource*>(c.get()); source && c->alive())
+      return source->driveState();
+  return std::nullopt;
+}
 
 void Binding::describe(StructBuilder<Binding>& b) {
   b.field("target", &Binding::target);
@@ -138,6 +147,7 @@ void HoldControl::describe(TypeBuilder<HoldControl>& t) {
   t.field("onRelease", &HoldControl::onRelease);
   t.field("callOnRelease", &HoldControl::callOnRelease);
   t.field("layout", &HoldControl::layout);
+  t.field("showsEngineState", &HoldControl::showsEngineState);
   t.op("press", &HoldControl::press);
   t.op("release", &HoldControl::release);
 }

@@ -2,10 +2,12 @@
 // public operation by name (button, hold control, slider).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/component.h"
+#include "platform/drive_state.h"
 #include "platform/reflect.h"
 
 namespace cm {
@@ -75,14 +77,21 @@ class Dial : public Component {
   static void describe(TypeBuilder<Dial>& t);
 };
 
-// A warning lamp on a ScreenCanvas: lit while its object is active, dark otherwise.
+// A warning lamp on a ScreenCanvas: lit while its object is active, dark
+// otherwise; or, with `engine` set, lit while the engine unit on that object
+// reports its engine running.
 class Lamp : public Component {
  public:
   std::string caption;
   float radius = 14;
   Color color{1.0f, 0.55f, 0.0f, 1};
+  Ref<SceneObject> engine;
   static void describe(TypeBuilder<Lamp>& t);
 };
+
+// The state of the engine unit (a DriveStateSource) on `object`; none when
+// the object is gone or carries no engine unit.
+std::optional<DriveState> engineStateOf(const SceneObject* object);
 
 // A control's target: which operation of which component it calls.
 struct Binding {
@@ -126,6 +135,10 @@ class HoldControl : public Component {
   Binding onRelease;
   bool callOnRelease = true;
   ControlLayout layout;
+  // Names the state of the engine unit its operation's target carries:
+  // "Cranking…" while the starter turns the engine, "Stop engine" (drawn lit)
+  // while it runs, else its label.
+  bool showsEngineState = false;
   bool held = false;
   void press();
   void release();

@@ -62,7 +62,9 @@ void CameraController::pinch(float scale) {
 }
 
 void CameraController::keepAboveFloor() {
-  Node& camera = cameraChild();
+  // Without its camera child only a zoom is an error (it has nothing to move).
+  if (!node().child(0)) return;
+  Node& camera = *node().child(0);
   const float lowest = FloorHeight + kFloorClearance;
   const float distance = -camera.localPosition().z;
   if (camera.position().y >= lowest || !(distance > 0)) return;

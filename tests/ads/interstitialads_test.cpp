@@ -77,6 +77,50 @@ TEST(InterstitialAds, FallbackShowsUntilThePrimaryReportsALoadedInterstitial) {
   EXPECT_EQ(s.h.errors(), 0) << s.h.allLog();
 }
 
+// Counts the hooks that move a game: frames and physics steps.
+struct Mover : Component {
+  int frames = 0, steps = 0;
+  void onFrame() override { ++frames; }
+  void onPhysicsStep() override { ++steps; }
+};
+
+// While a full-screen advert has the screen (or the host's page is hidden) the
+// game is suspended: its clocks stand, nothing runs, and afterwards it goes on
+// from where it stood, the schedule's next attempt as far off as it was.
+TEST(InterstitialAds, AFullScreenAdvertSuspendsTheGameUntilItCloses) {
+  Schedule s(60.0f);
+  s.ads.videoFillFrames = 1;
+  Mover& mover = s.h.object("mover").addComponent<Mover>();
+  s.h.frames(2, kDt);  // the video shows at 0.25 s
+  ASSERT_NE(s.ads.fullScreen(), nullptr);
+  for (bool byHost : {false, true}) {
+    SCOPED_TRACE(byHost ? "page hidden" : "advert shown");
+    if (byHost) s.h.engine.setHostSuspended(true);
+    EXPECT_TRUE(s.h.engine.suspended());
+    const Time before = s.h.engine.time();
+    const int frames = mover.frames, steps = mover.steps;
+    s.h.frames(40, kDt);
+    const Time& during = s.h.engine.time();
+    EXPECT_EQ(during.time, before.time);
+    EXPECT_EQ(during.unscaledTime, before.unscaledTime);
+    EXPECT_EQ(during.fixedTime, before.fixedTime);
+    EXPECT_EQ(during.deltaTime, 0.0f);
+    EXPECT_FLOAT_EQ(during.realtimeSinceStartup, before.realtimeSinceStartup + 40 * kDt);
+    EXPECT_EQ(mover.frames, frames);
+    EXPECT_EQ(mover.steps, steps);
+    if (byHost)
+      s.h.engine.setHostSuspended(false);
+    else
+      s.ads.closeFullScreen();
+    EXPECT_FALSE(s.h.engine.suspended());
+    s.h.frames(1, kDt);
+    EXPECT_FLOAT_EQ(s.h.engine.time().time, before.time + kDt) << "one frame on, not the time away";
+    EXPECT_EQ(mover.frames, frames + 1);
+    EXPECT_GT(mover.steps, steps);
+  }
+  EXPECT_FLOAT_EQ(s.component().waittime, 60.25f);
+}
+
 TEST(InterstitialAds, ALoadReportBeforeTheFirstAttemptShowsThePrimaryAtOnce) {
   Schedule s(3.0f, 1);
   s.ads.initialize([] {});

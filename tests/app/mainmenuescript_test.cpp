@@ -63,6 +63,13 @@ TEST_F(MainMenu, StartsBothAdvertServicesAndRequestsTheBanner) {
   EXPECT_FALSE(menu->gameId.empty());
   EXPECT_EQ(ads.testMode(), menu->testMode);
   EXPECT_EQ(ads.banner().loadRequests(), 1);
+  // Without an advert network, outside test mode, the banner fails to load.
+  app.h.seconds(1);
+  EXPECT_FALSE(ads.banner().onScreen());
+  EXPECT_EQ(ads.shownCount("banner"), 0);
+  // A device registered for test adverts gets the placeholder banner.
+  ads.testDevice = true;
+  app.open(0, kDt);
   app.h.seconds(1);
   EXPECT_TRUE(ads.banner().onScreen());
   EXPECT_EQ(ads.shownCount("banner"), 1);

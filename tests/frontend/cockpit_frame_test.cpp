@@ -38,7 +38,7 @@ struct Shot {
 
 // Runs the program on `scene` for `frames` frames with the events (a JSON array body) played in.
 Shot run(const std::string& name, const std::string& scene, int selectedCar, const std::string& events,
-         int frames = 150) {
+         int frames = 150, const std::string& options = "") {
   const auto dir =
       std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + name);
   std::filesystem::create_directories(dir);
@@ -46,7 +46,7 @@ Shot run(const std::string& name, const std::string& scene, int selectedCar, con
   std::ofstream(dir / "events.json") << "[" << events << "]\n";
   const std::string png = (dir / "shot.png").string(), layout = (dir / "layout.json").string();
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
-                          " --quality 0 --scene " + CONTENT_SCENES + "/" + scene + " --screenshot " + png +
+                          " --quality 0 " + options + " --scene " + CONTENT_SCENES + "/" + scene + " --screenshot " + png +
                           " --screenshot-frames " + std::to_string(frames) + " --ui-layout " + layout +
                           " --events " + (dir / "events.json").string() + " --settings " +
                           (dir / "settings.json").string() + " > " + (dir / "log.txt").string() + " 2>&1";
@@ -147,6 +147,45 @@ TEST(CockpitFrame, NeedlesAreDrawnAtTheAnglesTheClusterComputed) {
   EXPECT_NEAR(speed->reading, speed->angle / 1.7f, 0.1f);
 }
 
+// The Start control names the engine's state, lit while it runs, and the
+// cluster's RUN lamp beside the oil lamp says the same, on both cars: at rest,
+// with the start key held (car 2 a few frames in), and once it runs.
+TEST(CockpitFrame, TheStartControlAndTheRunLampShowTheEnginesState) {
+  struct Case {
+    const char* name;
+    int car;
+    std::string events;
+    int frames;
+    const char* caption;  // "" for its label, Start
+    int lit;
+  };
+  const Case cases[] = {
+      {"rest", 0, "", 20, "", 0},
+      {"cranking", 1, R"({"frame": 10, "key": "i"})", 12, "Cranking…", 0},
+      {"running car 1", 0, R"({"frame": 10, "key": "i"}, {"frame": 160, "keyup": "i"})", 200, "Stop engine", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shot shot = run(std::string("start_") + std::to_string(&c - cases), "level.json", c.car, c.events, c.frames);
+    ASSERT_TRUE(shot.ok());
+    const Entry* start = shot.find("Start", "hold");
+    const Entry* lamp = shot.find("RUN", "lamp");
+    const Entry* oil = shot.find("OIL", "lamp");
+    ASSERT_TRUE(start && lamp && oil);
+    EXPECT_EQ(start->caption, c.caption);
+    EXPECT_EQ(start->on, c.lit);
+    EXPECT_EQ(lamp->on, c.lit);
+    EXPECT_NEAR(lamp->cy(), oil->cy(), 1) << "the RUN lamp sits beside the oil lamp";
+    EXPECT_GT(std::abs(lamp->cx() - oil->cx()), lamp->w) << "apart";
+  }
+  // Car 2 running: the held drive.
+  const Entry* start = heldDrive().find("Start", "hold");
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->caption, "Stop engine");
+  EXPECT_EQ(start->on, 1);
+  EXPECT_EQ(heldDrive().find("RUN", "lamp")->on, 1);
+}
+
 TEST(CockpitFrame, GearLabelReadsTheGearAfterShifting) {
   const Shot started =
       run("started", "level.json", 1, R"({"frame": 10, "key": "i"}, {"frame": 20, "keyup": "i"})", 60);
@@ -171,7 +210,8 @@ TEST(CockpitFrame, TheWindowsLogIsFoldedAsAHeadlessRunsIs) {
       run("running", "level.json", 0, R"({"frame": 10, "key": "i"}, {"frame": 100, "keyup": "i"})", 200);
   ASSERT_TRUE(running.ok());
   size_t lines = 0;
-  for (size_t at = running.log.find("emit"); at != std::string::npos; at = running.log.find("emit", at + 1)) ++lines;
+  for (size_t at = running.log.find("emit"); at != std::string::npos; at = running.log.find("emit", at + 1))
+    ++lines;
   EXPECT_EQ(lines, 1u) << running.log;
   EXPECT_NE(running.log.find("emit \u00d7"), std::string::npos) << running.log;
 }
@@ -257,18 +297,20 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
 // --click presses a button by its label; a label no button on the screen has
 // is refused, naming the ones there are, and the run fails without a picture.
 TEST(CockpitFrame, AClickOnALabelNoButtonHasIsRefused) {
-  const auto dir = std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + "click");
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("carmech_cockpit_" + std::to_string(::getpid()) + "click");
   std::filesystem::create_directories(dir);
   const std::string png = (dir / "shot.png").string(), log = (dir / "log.txt").string();
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
-                          " --quality 0 --scene " + CONTENT_SCENES + "/menu.json --click Nope --screenshot " + png +
-                          " --screenshot-frames 8 --settings " + (dir / "settings.json").string() + " > " + log +
-                          " 2>&1";
+                          " --quality 0 --scene " + CONTENT_SCENES + "/menu.json --click Nope --screenshot " +
+                          png + " --screenshot-frames 8 --settings " + (dir / "settings.json").string() +
+                          " > " + log + " 2>&1";
   EXPECT_NE(std::system(cmd.c_str()), 0);
   std::stringstream said;
   said << std::ifstream(log).rdbuf();
-  EXPECT_NE(said.str().find("--click Nope: no button on the screen is labelled so (there are 'Car 1', 'Car 2'"),
-            std::string::npos)
+  EXPECT_NE(
+      said.str().find("--click Nope: no button on the screen is labelled so (there are 'Car 1', 'Car 2'"),
+      std::string::npos)
       << said.str();
   EXPECT_FALSE(std::filesystem::exists(png));
   std::filesystem::remove_all(dir);
@@ -281,7 +323,8 @@ TEST(CockpitFrame, AClickOnALabelNoButtonHasIsRefused) {
 // toggle lies underneath changes nothing, and the close control takes the
 // advert away and the controls are back.
 TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
-  const Shot shown = run("advert", "level.json", 0, "", 720);
+  // Placeholder adverts show only to a device registered for test adverts.
+  const Shot shown = run("advert", "level.json", 0, "", 720, "--test-adverts");
   ASSERT_TRUE(shown.ok());
   const Entry* close = shown.find("Close advert", "close");
   ASSERT_TRUE(close) << "no advert shown in the level's first 720 frames";
@@ -290,7 +333,7 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
   ASSERT_TRUE(toggle);
   EXPECT_EQ(toggle->on, 0);
   const Shot closed =
-      run("closed", "level.json", 0, clickOn(710, *toggle) + ", " + clickOn(715, *close), 720);
+      run("closed", "level.json", 0, clickOn(710, *toggle) + ", " + clickOn(715, *close), 720, "--test-adverts");
   ASSERT_TRUE(closed.ok());
   EXPECT_FALSE(closed.find("Close advert", "close"));
   ASSERT_TRUE(closed.find("Power path", "toggle"));
@@ -302,6 +345,11 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
   ASSERT_TRUE(helped.ok());
   ASSERT_TRUE(helped.find("Power path", "toggle"));
   EXPECT_EQ(helped.find("Power path", "toggle")->on, 0) << "the tap closing the help reached the inspector";
+  // And the tap did close it: the sky is no longer dimmed as under the help left open.
+  const Shot open =
+      run("help_open", "level.json", 0, R"({"frame": 10, "key": "f1"}, {"frame": 11, "keyup": "f1"})", 40);
+  ASSERT_TRUE(open.ok());
+  EXPECT_GT(helped.at(400, 150)[1], open.at(400, 150)[1] + 30) << "the keys help is still shown after a tap";
   // Uncovered, the accelerator's pad shows the scene's colours again, not the advert's dark cover.
   const Entry* pedal = closed.find("Accelerator", "slider");
   ASSERT_TRUE(pedal);

@@ -97,7 +97,8 @@ TEST(CockpitLayout, ControlsStayOnScreenFingerSizedAndApartOnPhonesAndTablets) {
       std::string args = scene.args;
       if (args.rfind("--scene ", 0) == 0)
         args = "--scene " + std::string(CONTENT_SCENES) + "/" + args.substr(8);
-      script << CARMECH_PROGRAM << " --quality 0 " << args << " --window " << sizeText(size) << " --settings "
+      // With test adverts, so that the banner shows and its place is checked too.
+      script << CARMECH_PROGRAM << " --quality 0 --test-adverts " << args << " --window " << sizeText(size) << " --settings "
              << run << ".settings --screenshot " << run << ".png --screenshot-frames " << scene.frames
              << " --ui-layout " << run << ".json" << (scene.play ? " --events " + events : "") << " > " << run
              << ".log 2>&1 &\n";

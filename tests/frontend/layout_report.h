@@ -10,6 +10,7 @@ namespace cm::test {
 
 struct Entry {
   std::string label, kind;
+  std::string caption;  // what a control reads, where that is not its label
   float x = 0, y = 0, w = 0, h = 0, angle = 0, zeroAngle = 0, reading = 0;
   float value = 0;  // a slider's
   int on = -1;  // a toggle's state
@@ -40,6 +41,8 @@ inline std::vector<Entry> readLayout(const std::string& path) {
     e.line = line;
     e.label = line.substr(l + 10, line.find('"', l + 10) - l - 10);
     e.kind = line.substr(k + 9, line.find('"', k + 9) - k - 9);
+    if (const size_t c = line.find("\"caption\": \""); c != std::string::npos)
+      e.caption = line.substr(c + 12, line.find('"', c + 12) - c - 12);
     auto num = [&](const char* key, float& v) {
       const size_t at = line.find(std::string("\"") + key + "\": ");
       if (at != std::string::npos) v = std::stof(line.substr(at + std::string(key).size() + 4));

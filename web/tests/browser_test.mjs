@@ -146,6 +146,7 @@ async function controlAt(s, label, travel) {
   if (close) {
     await tapAt(s, await onPage(s, {x: close[0] + close[2] / 2, y: close[1] + close[3] / 2}));
     await until(s, 'the advert to close', async () => !(await state(s)).advertClose);
+    s.advertsClosed = (s.advertsClosed || 0) + 1;
   }
   const c = await until(s, `a control labelled "${label}"`,
                         async () => (await controls(s)).find((c) => c.label === label && c.kind !== 'label'));
@@ -262,9 +263,36 @@ test('a tap on Car 2 and then Play opens the level with car 2', async (t) => {
   await s.context.close();
 });
 
-test('holding the start key starts the engine; the accelerator held with a second finger on steering moves and turns the car', async (t) => {
-  const s = await openPage();
+// The drive, with the level's advert schedule as players get it (outside
+// test mode: its attempts fail, nothing covers the game) and with test
+// adverts, where the first comes soon after the level opens: the game stands
+// still under it, and the drive goes on once it is closed.
+const driveCases = [
+  {adverts: 'the advert schedule outside test mode', query: '&quality=0'},
+  {adverts: 'test adverts', query: '&quality=0&testads'},
+];
+for (const c of driveCases) test(`with ${c.adverts}, holding the start key starts the engine; the accelerator held with a second finger on steering moves and turns the car`, async (t) => {
+  const s = await openPage(c.query);
+  // The services log every load that fails.
+  let failedLoads = 0;
+  s.page.on('console', (m) => { if (/'inter' did not load: no advert network/.test(m.text())) ++failedLoads; });
   await playLevel(s, 'Car 1');
+  if (c.query.includes('testads')) {
+    await until(s, 'the first advert', async () => (await state(s)).advertClose, 120000);
+    const covered = await state(s);
+    const z = await read(s, 'car1', 'z');
+    await afterFrames(s, 20);
+    assert.equal((await state(s)).time, covered.time, 'game time went on under the advert');
+    assert.equal(await read(s, 'car1', 'z'), z, 'the car moved under the advert');
+    const close = covered.advertClose;
+    await tapAt(s, await onPage(s, {x: close[0] + close[2] / 2, y: close[1] + close[3] / 2}));
+    await until(s, 'the advert to close', async () => !(await state(s)).advertClose);
+    await afterFrames(s, 2);
+    assert.ok((await state(s)).time > covered.time, 'game time stands still after Close');
+  } else {
+    // The first attempt, at 0.1 s, asks for an interstitial that does not come.
+    await until(s, 'the first advert attempt', async () => failedLoads > 0);
+  }
   const pitch = () => number(s, 'soundengine', '', 'AudioSource', 'pitch');
   assert.ok(await pitch() <= 1, 'the engine is off before the start key');
   await fingerDown(s, 1, 'Start');
@@ -305,6 +333,7 @@ test('holding the start key starts the engine; the accelerator held with a secon
   assert.ok(await pitch() > 2, 'the engine still runs');
   await fingerUp(s, 4);
   await fingerUp(s, 3);
+  if (!c.query.includes('testads')) assert.equal(s.advertsClosed || 0, 0, 'an advert covered the drive');
   assert.deepEqual(s.problems, []);
   await s.context.close();
 });
@@ -442,8 +471,14 @@ test('the sound starts with the first tap, not before', async () => {
   await context.close();
 });
 
-test('two fingers spreading in the showcase bring its camera nearer, closing take it back, nothing turns', async (t) => {
-  const s = await openPage('&quality=0&showcase');
+// On a phone held upright. The pinch zooms by the ratio of the fingers'
+// spread: five times as far apart would bring the camera from 4.5 m to 0.9 m,
+// and it stops at its near limit, 1.5 m; closing again it stops at 5 m. A
+// long upward drag turns the view up only until the camera's eye would go
+// under the floor.
+test('on a phone, a pinch in the showcase zooms by the fingers\' spread within limits, nothing turns, and no drag takes the camera under the floor', async (t) => {
+  const phone = {width: 390, height: 844};
+  const s = await openPage('&quality=0&showcase', phone);
   // The camera's offset from the orbit pivot, both read in one frame.
   const offset = () => s.page.evaluate(() => {
     const at = (object) => ['x', 'y', 'z'].map(
@@ -454,34 +489,122 @@ test('two fingers spreading in the showcase bring its camera nearer, closing tak
   });
   const length = (v) => Math.hypot(...v);
   // One finger stays while the other moves, across the middle of the view.
-  const y = small.height * 0.5;
-  const pinch = async (from, to) => {
-    for (let step = 1; step <= 3; ++step) {
-      fingers.set(8, {x: small.width * (from + (to - from) * step / 3), y});
+  const y = phone.height * 0.5;
+  const move = async (id, from, to, at) => {
+    for (let step = 1; step <= 4; ++step) {
+      fingers.set(id, at(from + (to - from) * step / 4));
       await touchEvent(s, 'touchMove');
       await afterFrames(s, 1);
     }
   };
+  const across = (f) => ({x: phone.width * f, y});
   const start = await offset();
-  await fingerDown(s, 7, {x: small.width * 0.35, y});
-  await fingerDown(s, 8, {x: small.width * 0.45, y});
-  await pinch(0.45, 0.75);
+  await fingerDown(s, 7, across(0.2));
+  await fingerDown(s, 8, across(0.35));
+  await move(8, 0.35, 0.95, across);
   await settle(s);
   const near = await offset();
-  await pinch(0.75, 0.45);
+  await move(8, 0.95, 0.35, across);
   await settle(s);
   const back = await offset();
   await fingerUp(s, 8);
   await fingerUp(s, 7);
-  t.diagnostic(`camera ${length(start)} m from the pivot, ${length(near)} m after spreading 240 px, ` +
+  t.diagnostic(`camera ${length(start)} m from the pivot, ${length(near)} m after spreading 5 times as far, ` +
                `${length(back)} m after closing again`);
-  assert.ok(length(near) < length(start) - 0.2, `spreading: from ${length(start)} to ${length(near)} m`);
-  assert.ok(length(back) > length(near) + 0.2, `closing: from ${length(near)} to ${length(back)} m`);
+  assert.ok(Math.abs(length(near) - 1.5) < 0.05, `spreading: from ${length(start)} to ${length(near)} m`);
+  assert.ok(Math.abs(length(back) - 5) < 0.05, `closing: from ${length(near)} to ${length(back)} m`);
   // The orbit's angle is where it was: the moving finger zoomed and did not drag.
   const cos = start.reduce((sum, c, i) => sum + c * back[i], 0) / (length(start) * length(back));
   const turned = Math.acos(Math.min(1, cos)) * 180 / Math.PI;
   assert.ok(turned < 3, `the camera turned by ${turned}°`);
+
+  // Upwards across most of the screen, in steps.
+  const down = (f) => ({x: phone.width * 0.5, y: phone.height * f});
+  await fingerDown(s, 9, down(0.8));
+  let lowest = Infinity;
+  for (let f = 0.8; f > 0.2; f -= 0.1) {
+    await move(9, f, f - 0.1, down);
+    lowest = Math.min(lowest, await number(s, 'Camera', 'y'));
+  }
+  await fingerUp(s, 9);
+  t.diagnostic(`the camera's lowest height during the drag: ${lowest} m`);
+  assert.ok(lowest > 0.1, `the camera went down to ${lowest} m, the floor is at 0`);
   assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+// The page on a phone held upright: the player's quality choice outlives a
+// reload, a hidden tab stands the game and its sound still, Back goes from
+// the level to the menu before it leaves the page, and an address the
+// program refuses still brings up a working menu, with the reason.
+const phone = {width: 390, height: 844};
+
+test('on a phone, the quality chosen in the menu wins over the touch default at the next visit', async () => {
+  const s = await openPage('', phone);
+  assert.equal((await state(s)).quality, 1, 'before any choice a touch screen starts at 1');
+  await tapAt(s, 'Quality low');
+  await until(s, 'quality 0', async () => (await state(s)).quality === 0);
+  await load(s, '');
+  assert.equal((await state(s)).quality, 0, 'the choice was lost on reload');
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+test('on a phone, a hidden tab pauses the game and its sound; shown again, it goes on', async () => {
+  const s = await openPage('&quality=0', phone);
+  await playLevel(s, 'Car 1');
+  const setHidden = (hidden) => s.page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const audio = () => s.page.evaluate(() => Module.SDL2.audioContext.state);
+  await setHidden(true);
+  const hidden = await state(s);
+  await pause(1000);
+  assert.equal((await state(s)).time, hidden.time, 'game time went on in a hidden tab');
+  assert.equal((await state(s)).frames, hidden.frames, 'frames ran in a hidden tab');
+  await until(s, 'the sound to stop', async () => (await audio()) === 'suspended');
+  await setHidden(false);
+  await afterFrames(s, 3);
+  const shown = await state(s);
+  assert.ok(shown.time > hidden.time && shown.time < hidden.time + 1, `game time ${hidden.time} to ${shown.time}`);
+  await until(s, 'the sound to come back', async () => (await audio()) === 'running');
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+test('on a phone, Back from the level returns to the menu and only then leaves the page', async () => {
+  const s = await openPage('&quality=0', phone);
+  const entries = await s.page.evaluate(() => history.length);
+  await playLevel(s, 'Car 2');
+  await until(s, 'the level\'s history entry', () => s.page.evaluate((n) => history.length > n, entries));
+  await s.page.evaluate(() => history.back());
+  await until(s, 'the menu', async () => (await state(s)).scene === 'menu');
+  assert.match(s.page.url(), /index\.html/);
+  // Home and Play again, then Home: no entry is left behind for Back to stop at.
+  await playLevel(s, 'Car 1');
+  await tapAt(s, 'Home');
+  await until(s, 'the menu', async () => (await state(s)).scene === 'menu');
+  assert.equal(await s.page.evaluate(() => history.state && history.state.carmech), null);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+const refusedCases = [
+  {query: '&quality=abc', reason: /--quality needs 0, 1 or 2, not 'abc'/},
+  {query: '&scene=/content/scenes/missing.json', reason: /missing\.json/},
+];
+for (const c of refusedCases) test(`on a phone, the address ${c.query} is refused on the page and the menu works`, async () => {
+  const s = await openPage('&quality=0', phone);
+  await s.page.goto(`${server.url}index.html?loop=timer${c.query}`, {waitUntil: 'domcontentloaded'});
+  await s.page.waitForURL((url) => !url.search.includes(c.query.slice(1)), {timeout: 120000});
+  await s.page.waitForFunction(() => window.carmechTimes && window.carmechTimes.started, null, {timeout: 120000});
+  assert.match(await s.page.textContent('#notice'), c.reason);
+  assert.ok(await s.page.isVisible('#notice'));
+  await s.page.locator('#tap').tap();
+  assert.equal((await state(s)).scene, 'menu');
+  await tapAt(s, 'Car 2');
+  assert.equal((await state(s)).settings.selectedcar, 1);
   await s.context.close();
 });
 
@@ -619,5 +742,35 @@ test('tilt steering turns the wheels both ways and centres inside the dead zone'
     const angle = await wheel();
     assert.ok(c.check(angle), `steering angle ${angle}° with the phone ${c.what} (gamma ${c.gamma})`);
   }
+  assert.deepEqual(s.problems, []);
+});
+
+// A guided tour through the page with a finger, on a phone held upright:
+// Learn lists the tours, one opens its car on the level, Next waits for a
+// step's condition, a step that asks for Start moves on by itself once the
+// engine runs, and Leave ends the tour where the car is.
+test('a tour played with touches: Learn, a tour, Next, the asked-for Start, Leave', async () => {
+  const s = await openPage('&quality=0', {width: 390, height: 844});
+  await tapAt(s, 'Learn');
+  await tapAt(s, 'Starting the engine');
+  await until(s, 'the tour on the level', async () => (await state(s)).scene === 'level' && (await state(s)).tour);
+  const tour = async () => (await state(s)).tour;
+  assert.deepEqual(await tour(), {title: 'Starting the engine', step: 1, of: 4, reached: true});
+  const panel = (await controls(s)).find((c) => c.label === 'tour' && c.kind === 'window');
+  for (const label of ['Back', 'Next', 'Leave']) {
+    const b = (await controls(s)).find((c) => c.label === label && c.kind === 'button');
+    assert.ok(b && b.w >= 44 && b.h >= 44, `${label} is finger-sized: ${JSON.stringify(b)}`);
+    assert.ok(b.y >= panel.y && b.y + b.h <= panel.y + panel.h, `${label} lies on the tour's panel`);
+  }
+  await tapAt(s, 'Next');
+  await until(s, 'step 2', async () => (await tour()).step === 2);
+  assert.equal((await tour()).reached, false, 'the step waits for the engine');
+  await tapAt(s, 'Next');
+  assert.equal((await tour()).step, 2, 'Next waits for the step to be done');
+  await tapAt(s, 'Start');
+  await until(s, 'step 3 once the engine runs', async () => (await tour()).step === 3, 120000);
+  await tapAt(s, 'Leave');
+  await until(s, 'the tour to end', async () => !(await state(s)).tour);
+  assert.equal((await state(s)).scene, 'level');
   assert.deepEqual(s.problems, []);
 });

@@ -51,7 +51,7 @@ UiRect AdvertOverlay::draw(LocalAdvertServices& ads, const UiMetrics& m,
                       IM_COL32(235, 235, 225, 235), 4 * m.scale);
     centredText(dl, font, 16 * std::max(1.0f, m.scale),
                 ImVec2(banner.x + banner.w / 2, banner.y + banner.h / 2), IM_COL32(40, 40, 40, 255),
-                ads.testMode() ? "advert banner (test)" : "advert banner", false);
+                ads.servesTestAdverts() ? "advert banner (test)" : "advert banner", false);
   }
   if (const ShownAdvert* shown = ads.fullScreen()) {
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(m.width, m.height), IM_COL32(24, 28, 40, 250));

@@ -25,6 +25,13 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
     PlacedControl p{c, c.label, {}};
     if (c.showsView && !viewName.empty()) p.caption += ": " + viewName;
     if (const Button* b = c.button(); b && b->litAtQuality >= 0) p.lit = b->litAtQuality == qualityLevel;
+    if (const HoldControl* h = c.hold(); h && h->showsEngineState) {
+      const std::optional<DriveState> state = engineStateOf(h->onChange.target.tryGet());
+      const bool running = state && state->engineRunning;
+      if (running) p.caption = "Stop engine";
+      else if (state && state->cranking) p.caption = "Cranking…";
+      p.lit = running;
+    }
     if (c.layout->anchor == UiAnchor::Auto) {
       const float text = textSize(uiFonts().text, UiFonts::kTextSize * m.textScale, p.caption.c_str()).x;
       // Wide enough for the caption, at least one cell; its `row` names its group.

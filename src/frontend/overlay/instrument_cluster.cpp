@@ -123,7 +123,11 @@ void drawCanvas(const SceneCanvas& sc, const UiRect& panel, ImDrawList* live, st
   for (const CanvasItem& item : sc.items) {
     const ImVec2 at(centre.x + item.position.x * s, centre.y - item.position.y * s);
     if (item.dial) drawDial(dl, live, *item.dial, at, s, dials.emplace_back());
-    if (item.lamp) drawLamp(dl, *item.lamp, item.lit, at, s);
+    if (item.lamp) {
+      drawLamp(dl, *item.lamp, item.lit, at, s);
+      const float r = item.lamp->radius * s;
+      labels.push_back({item.lamp->caption, UiRect{at.x - r, at.y - r, 2 * r, 2 * r}, item.lit ? 1 : 0});
+    }
     if (item.text) {
       const Text& t = *item.text;
       const float size = t.fontSize * s;

@@ -22,9 +22,11 @@ struct DrawnDial {
   float reading = 0;                           // the digital readout's value
 };
 
+// A text drawn, or a lamp (its caption, its circle, and whether it is lit).
 struct DrawnLabel {
   std::string text;
   UiRect rect;
+  int lampLit = -1;  // 1 or 0 for a lamp, -1 for a text
 };
 
 // The angle a needle object shows: its world orientation is (0, 0, -angle).

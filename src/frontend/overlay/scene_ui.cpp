@@ -86,7 +86,12 @@ SceneUi SceneUi::of(Scene& scene) {
         if (type == lamp) {
           if (!c->enabled()) continue;
           item.lamp = static_cast<Lamp*>(comp);
-          item.lit = o->activeInHierarchy();
+          if (item.lamp->engine) {
+            const std::optional<DriveState> state = engineStateOf(item.lamp->engine.tryGet());
+            item.lit = state && state->engineRunning;
+          } else {
+            item.lit = o->activeInHierarchy();
+          }
         }
         canvasEntry(canvas).items.push_back(item);
       }

@@ -143,9 +143,13 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
   out << "[";
   const char* sep = "\n";
   // `on` (1 or 0) is the state of something that shows one; -1 writes none.
-  auto entry = [&](const std::string& label, const char* kind, const UiRect& r, int on = -1) {
-    std::string quoted = writeJson(Value::string(label));
+  auto quote = [](const std::string& text) {
+    std::string quoted = writeJson(Value::string(text));
     while (!quoted.empty() && quoted.back() == '\n') quoted.pop_back();
+    return quoted;
+  };
+  auto entry = [&](const std::string& label, const char* kind, const UiRect& r, int on = -1) {
+    const std::string quoted = quote(label);
     out << sep << "  {\"label\": " << quoted << ", \"kind\": \"" << kind << "\", \"x\": " << r.x
         << ", \"y\": " << r.y << ", \"w\": " << r.w << ", \"h\": " << r.h;
     if (on >= 0) out << ", \"on\": " << (on ? "true" : "false");
@@ -154,6 +158,8 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
   for (const PlacedControl& p : frame_.controls) {
     entry(p.control.label, toString(p.control.kind), p.rect, p.lit);
     if (const Slider* s = p.control.slider()) out << ", \"value\": " << s->value;
+    // What it reads now, where that is not its label (a state, a view).
+    if (p.caption != p.control.label) out << ", \"caption\": " << quote(p.caption);
   }
   if (frame_.advertShown) entry("Close advert", "close", frame_.advertClose);
   if (frame_.banner.h > 0) entry("banner", "banner", frame_.banner);
@@ -163,7 +169,7 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
     entry(d.caption, "dial", UiRect{d.centreX - d.radius, d.centreY - d.radius, 2 * d.radius, 2 * d.radius});
     out << ", \"angle\": " << d.angle << ", \"zeroAngle\": " << d.zeroAngle << ", \"reading\": " << d.reading;
   }
-  for (const DrawnLabel& l : frame_.labels) entry(l.text, "label", l.rect);
+  for (const DrawnLabel& l : frame_.labels) entry(l.text, l.lampLit < 0 ? "label" : "lamp", l.rect, l.lampLit);
   for (const ReportedRect& r : others) {
     entry(r.label, r.kind.c_str(), r.rect, r.on);
     out << r.fields;

@@ -26,8 +26,9 @@ const char* keep(std::string text) {
 extern "C" {
 
 // {"scene", "time", "frames", "width", "height", "quality", "help", "advertClose",
-// "settings": {...}}: "help" while the keys help is shown, "advertClose" the
-// close control's [x, y, w, h] while a full-screen advert is; "{}" before the
+// "tour", "settings": {...}}: "help" while the keys help is shown, "advertClose" the
+// close control's [x, y, w, h] while a full-screen advert is, "tour" the
+// playing tour's {"title", "step" (from 1), "of", "reached"}; "{}" before the
 // simulator runs.
 EMSCRIPTEN_KEEPALIVE const char* carmech_state() {
   cm::Engine* engine = cm::frontend::pageEngine();
@@ -49,6 +50,14 @@ EMSCRIPTEN_KEEPALIVE const char* carmech_state() {
     const cm::frontend::UiRect& r = frontEnd->overlay().lastFrame().advertClose;
     state.set("advertClose", cm::Value::array({cm::Value::number(r.x), cm::Value::number(r.y),
                                                cm::Value::number(r.w), cm::Value::number(r.h)}));
+  }
+  if (const cm::TourPlayer* p = frontEnd ? frontEnd->tours().session().player() : nullptr) {
+    cm::Value tour = cm::Value::object();
+    tour.set("title", cm::Value::string(p->tour().title));
+    tour.set("step", cm::Value::number(static_cast<double>(p->index() + 1)));
+    tour.set("of", cm::Value::number(static_cast<double>(p->tour().steps.size())));
+    tour.set("reached", cm::Value::boolean(p->reached()));
+    state.set("tour", std::move(tour));
   }
   state.set("settings", std::move(settings));
   return keep(cm::writeJson(state));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/files/file_io.h"
 #include "frontend/front_end.h"
@@ -20,11 +21,31 @@ namespace cm::frontend {
 namespace {
 
 struct Page {
+  Engine* engine = nullptr;
   std::unique_ptr<SdlWindow> window;
   std::unique_ptr<FrontEnd> frontEnd;
   Uint64 last = 0;
+  // What the page was last told: the open scene and the quality level.
+  std::string scene;
+  int quality = -1;
 };
 std::unique_ptr<Page> page;
+
+// The page keeps a history entry for the level (Back leaves it for the menu)
+// and the quality the player chose in the menu, for the next visit.
+void tellPage() {
+  const std::string& scene = page->engine->scene().name();
+  if (scene != page->scene) {
+    page->scene = scene;
+    EM_ASM({ if (Module.carmechScene) Module.carmechScene(UTF8ToString($0)); }, scene.c_str());
+  }
+  const int quality = page->engine->screen().qualityLevel;
+  if (quality != page->quality) {
+    // The level the page started at is no choice; later changes are the menu's.
+    if (page->quality >= 0) EM_ASM({ if (Module.carmechQualityChosen) Module.carmechQualityChosen($0); }, quality);
+    page->quality = quality;
+  }
+}
 
 void frame() {
   const Uint64 now = SDL_GetPerformanceCounter();
@@ -33,6 +54,7 @@ void frame() {
   // A page has no window to close; the callback stops only if SDL says quit.
   if (!page->frontEnd->frame(dt)) emscripten_cancel_main_loop();
   page->window->swap();
+  tellPage();
 }
 
 }  // namespace
@@ -40,6 +62,28 @@ void frame() {
 FrontEnd* pageFrontEnd() {
   return page ? page->frontEnd.get() : nullptr;
 }
+
+}  // namespace cm::frontend
+
+extern "C" {
+
+// The page was hidden (1) or shown again (0): the game stands still while it
+// is hidden, and the first frame after counts from the moment it came back.
+EMSCRIPTEN_KEEPALIVE void carmech_page_hidden(int hidden) {
+  using cm::frontend::page;
+  if (!page) return;
+  page->engine->setHostSuspended(hidden != 0);
+  page->last = SDL_GetPerformanceCounter();
+}
+
+// The browser's Back: what the Escape key does (in the level, its Home control).
+EMSCRIPTEN_KEEPALIVE void carmech_back() {
+  using cm::frontend::page;
+  if (page) page->engine->input().keysDown.insert("escape");
+}
+}
+
+namespace cm::frontend {
 
 int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
@@ -62,6 +106,7 @@ int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(E
   if (!setup(engine)) return 1;
 
   page = std::make_unique<Page>();
+  page->engine = &engine;
   page->window = std::move(window);
   page->frontEnd = std::make_unique<FrontEnd>(*page->window, engine);
   // The page decides the canvas size, not the scene's resolution requests.
