@@ -59,7 +59,11 @@ void Inspector::pick(Ref<SceneObject> part) {
 }
 
 bool Inspector::focus() {
-  if (!picked_) return false;
+  return focusOn(picked_);
+}
+
+bool Inspector::focusOn(Ref<SceneObject> part) {
+  if (!part) return false;
   const Scene& scene = engine_.scene();
   auto drawnFocus = [&]() -> PartFocus* {
     const Camera* cam = activeCamera(scene);
@@ -77,7 +81,7 @@ bool Inspector::focus() {
   }
   PartFocus* camera = drawnFocus();
   if (!camera) return false;
-  camera->Focus(picked_);
+  camera->Focus(part);
   return true;
 }
 

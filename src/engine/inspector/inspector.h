@@ -43,6 +43,8 @@ class Inspector {
   // Button that shows the view) is pressed round the car's camera cycle
   // until such a camera is drawn. Whether one took the part.
   bool focus();
+  // The same for any part, picked or not (a tour's step framing its parts).
+  bool focusOn(Ref<SceneObject> part);
   // Refreshes the card's live values from the scene; once after every frame.
   void update();
 

@@ -5,6 +5,7 @@
 
 #include "engine/files/file_io.h"
 #include "engine/files/json.h"
+#include "engine/files/json_members.h"
 #include "engine/files/scene_file.h"
 #include "engine/inspector/inspector.h"
 #include "engine/scenario/scenario.h"
@@ -27,12 +28,7 @@ struct ScenarioError {
 };
 
 const Value& need(const Value& obj, const char* key, Value::Kind kind) {
-  const Value* v = obj.find(key);
-  if (!v) throw ScenarioError{std::string("missing \"") + key + "\"", obj.pos};
-  if (v->kind() != kind)
-    throw ScenarioError{
-        std::string("\"") + key + "\" must be " + Value::describe(kind) + ", found " + v->describe(), v->pos};
-  return *v;
+  return requireMember<ScenarioError>(obj, key, kind);
 }
 
 // Every number a scenario gives becomes a float or a frame count: one outside
@@ -127,15 +123,7 @@ bool readScenario(const std::string& path, Scenario& s, std::string& error) {
         throw ScenarioError{"unknown member '" + k + "'", v.pos};
     }
     s.scene = files::join(files::directoryOf(path), need(doc, "scene", Value::Kind::String).asString());
-    if (const Value* st = doc.find("settings")) {
-      if (!st->isObject()) throw ScenarioError{"\"settings\" must be an object of integers", st->pos};
-      for (const auto& [k, v] : st->members()) {
-        if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) ||
-            !(std::fabs(v.asNumber()) <= std::numeric_limits<int>::max()))
-          throw ScenarioError{"setting '" + k + "' must be an integer", v.pos};
-        s.settings.emplace_back(k, static_cast<int>(v.asNumber()));
-      }
-    }
+    if (const Value* st = doc.find("settings")) readIntegerSettings<ScenarioError>(*st, s.settings);
     s.duration = number(doc, "duration", 10, 0, kMaxDuration);
     s.dt = number(doc, "dt", 1.0f / 60.0f, kMinDt, kMaxDt);
     s.frames = framesIn(s.duration, s.dt);

@@ -1,12 +1,11 @@
 // Reading and checking tour files. A broken tour is refused at load with
 // file:line:col, as every other file is.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "engine/files/file_io.h"
 #include "engine/files/json.h"
+#include "engine/files/json_members.h"
 #include "engine/files/scene_file.h"
 #include "engine/scenario/scenario_steps.h"
 #include "engine/tour/tour.h"
@@ -32,12 +31,7 @@ void onlyMembers(const Value& obj, std::initializer_list<const char*> keys, cons
 }
 
 const Value& member(const Value& obj, const char* key, Value::Kind kind) {
-  const Value* v = obj.find(key);
-  if (!v) throw TourError{std::string("missing \"") + key + "\"", obj.pos};
-  if (v->kind() != kind)
-    throw TourError{
-        std::string("\"") + key + "\" must be " + Value::describe(kind) + ", found " + v->describe(), v->pos};
-  return *v;
+  return requireMember<TourError>(obj, key, kind);
 }
 
 float numberIn(const Value& v, const char* key, double lo, double hi) {
@@ -162,15 +156,7 @@ bool readTour(const std::string& path, Tour& t, std::string& error) {
     t.title = member(doc, "title", Value::Kind::String).asString();
     if (t.title.empty()) throw TourError{"a tour needs a title", doc.find("title")->pos};
     t.scene = files::join(files::directoryOf(path), member(doc, "scene", Value::Kind::String).asString());
-    if (const Value* st = doc.find("settings")) {
-      if (!st->isObject()) throw TourError{"\"settings\" must be an object of integers", st->pos};
-      for (const auto& [k, v] : st->members()) {
-        if (!v.isNumber() || v.asNumber() != std::floor(v.asNumber()) ||
-            !(std::fabs(v.asNumber()) <= std::numeric_limits<int>::max()))
-          throw TourError{"setting '" + k + "' must be an integer", v.pos};
-        t.settings.emplace_back(k, static_cast<int>(v.asNumber()));
-      }
-    }
+    if (const Value* st = doc.find("settings")) readIntegerSettings<TourError>(*st, t.settings);
     if (const Value* dt = doc.find("dt")) t.dt = numberIn(*dt, "dt", 1e-4, 1);
     const Value& steps = member(doc, "steps", Value::Kind::Array);
     for (const Value& e : steps.items()) t.steps.push_back(readStep(e));

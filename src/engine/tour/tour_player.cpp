@@ -33,12 +33,13 @@ void TourPlayer::enter(size_t index, bool playActions) {
   lit_.clear();
   for (const std::string& name : s.light)
     if (Ref<SceneObject> part = engine_.find(name)) lit_.push_back(part);
-  if (hooks_.frameParts) {
-    std::vector<Ref<SceneObject>> parts;
-    for (const std::string& name : s.frame)
-      if (Ref<SceneObject> part = engine_.find(name)) parts.push_back(part);
-    hooks_.frameParts(parts);
-  }
+  std::vector<Ref<SceneObject>> framed;
+  for (const std::string& name : s.frame)
+    if (Ref<SceneObject> part = engine_.find(name)) framed.push_back(part);
+  // The mechanic's camera frames one part: the step's first, which its
+  // caption is about; the others are its neighbours in the view.
+  if (!framed.empty()) inspector_.focusOn(framed.front());
+  if (hooks_.frameParts) hooks_.frameParts(framed);
   if (playActions && (!s.playerActs || actForPlayer_)) {
     DriveContext drive{engine_, inspector_};
     for (const ScenarioStep& a : s.actions) {

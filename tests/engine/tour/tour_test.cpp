@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/inspector/inspector.h"
+#include "engine/inspector/picking.h"
 #include "engine/program/program.h"
 #include "engine/tour/tour.h"
 #include "engine/tour/tour_player.h"
@@ -126,7 +127,8 @@ TEST(TourPlayer, StepsSetTheTimeScaleAndPowerPathAndLeavingRestoresThem) {
   o.settingsPath = dir.file("settings.json");
   setUpEngine(h.engine, o);
   const std::string path = writeFile(dir, "t.json", levelTour(
-      "{\"caption\": \"Slow.\", \"timeScale\": 0.25, \"powerPath\": true, \"do\": {\"click\": \"Gear up\"}},\n"
+      "{\"caption\": \"Slow.\", \"timeScale\": 0.25, \"powerPath\": true, \"frame\": [\"flywheel\", \"crank\"],\n"
+      " \"do\": {\"click\": \"Gear up\"}},\n"
       "{\"caption\": \"Yours.\", \"ask\": {\"click\": \"Gear up\"}, \"prompt\": \"Shift\", \"until\": {\"gear\": 2}}"));
   Tour tour;
   std::string error;
@@ -141,6 +143,10 @@ TEST(TourPlayer, StepsSetTheTimeScaleAndPowerPathAndLeavingRestoresThem) {
   player.begin();
   EXPECT_EQ(h.engine.time().timeScale, 0.25f);
   EXPECT_TRUE(inspector.showPowerPath);
+  const Camera* drawn = activeCamera(h.engine.scene());
+  const PartFocus* focus = drawn ? drawn->object().findComponent<PartFocus>() : nullptr;
+  ASSERT_NE(focus, nullptr) << "the step's parts are shown through the mechanic's camera";
+  EXPECT_EQ(focus->focused().tryGet(), h.engine.find("flywheel").tryGet()) << "framing the step's first part";
   h.frames(2);
   player.afterFrame();
   EXPECT_TRUE(player.reached()) << "a step without a condition is reached at once";
