@@ -114,7 +114,10 @@ int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(E
   // A phone or tablet (the page finds its only pointer is a finger) has no
   // keys to learn: the keys help does not open by itself at the first start
   // there. F1 or H still opens it where a keyboard is attached.
-  page->frontEnd->overlay().help().openOnFirstStart(!EM_ASM_INT(return Module.carmechFingerOnly ? 1 : 0));
+  const bool fingerOnly = EM_ASM_INT(return Module.carmechFingerOnly ? 1 : 0);
+  page->frontEnd->overlay().help().openOnFirstStart(!fingerOnly);
+  // Help texts name the on-screen controls there, not the keys.
+  engine.screen().touchOnly = fingerOnly;
   page->last = SDL_GetPerformanceCounter();
   // Settings live in an IndexedDB-backed folder (storage.js): each save is written through.
   files::setAfterWrite([](const std::string&) { EM_ASM(Module.carmechPersist()); });
