@@ -340,7 +340,16 @@ def ui():
         "Keypad + / -: time scale (0 to 2)\n"
         "F1: show or hide this help\n"
         "Drag: orbit    Scroll wheel or pinch: zoom\n"
-        "The buttons on the screen work the same keys"}])
+        "The buttons on the screen work the same keys",
+        "touchText":
+        "Showcase controls\n"
+        "Throttle, Reverse: drive    Brake: brake\n"
+        "Left, Right: steer\n"
+        "Next car, Next view: what you look at\n"
+        "Next stand regime: how the stand moves\n"
+        "Slower, Faster: time scale (0 to 2)\n"
+        "Help: show or hide this help\n"
+        "One finger: orbit    Two fingers: pinch to zoom"}])
     obj("regime_button", "Next regime",
         [{"type": "Button", "label": "Next stand regime", "layout": layout("BottomRight", 0, 2.45, 2.9, 0.8),
           "onClick": {"target": "#stand", "component": "InteractionStand", "operation": "SetNextRegime"}}])

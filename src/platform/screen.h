@@ -16,6 +16,8 @@ struct Screen {
   int height = 720;
   bool fullScreen = false;
   int qualityLevel = 2;
+  // The display is worked by fingers alone (a phone or tablet): set by the host.
+  bool touchOnly = false;
   std::vector<std::string> qualityNames = {"Low", "Medium", "High"};
   // The part of the screen the 3D view is seen through, clear of the
   // controls, instruments and banner that the front end draws over it (it

@@ -27,6 +27,7 @@ void ControlLayout::describe(StructBuilder<ControlLayout>& b) {
 
 void Text::describe(TypeBuilder<Text>& t) {
   t.field("text", &Text::text);
+  t.field("touchText", &Text::touchText);
   t.field("fontSize", &Text::fontSize);
   t.field("color", &Text::color);
   t.field("anchor", &Text::anchor);
@@ -112,6 +113,8 @@ void Button::describe(TypeBuilder<Button>& t) {
   t.field("hasIntArgument", &Button::hasIntArgument);
   t.field("showsView", &Button::showsView);
   t.field("litAtQuality", &Button::litAtQuality);
+  t.field("litAtSetting", &Button::litAtSetting);
+  t.field("litSettingValue", &Button::litSettingValue);
   t.field("layout", &Button::layout);
   t.op("press", &Button::press);
 }

@@ -37,6 +37,10 @@ struct ControlLayout {
 class Text : public Component {
  public:
   std::string text;
+  // Shown instead where the screen is worked by fingers alone
+  // (Screen::touchOnly): help that names the controls, not the keys. Empty:
+  // `text` everywhere.
+  std::string touchText;
   float fontSize = 24;
   Color color;
   UiAnchor anchor = UiAnchor::Auto;
@@ -116,6 +120,10 @@ class Button : public Component {
   // Drawn lit while the engine's graphics quality level is this one (-1:
   // never), so a menu's quality buttons show the level in use.
   int litAtQuality = -1;
+  // Drawn lit while the stored setting of this key holds litSettingValue, so
+  // a menu's car buttons show the car chosen; empty: never.
+  std::string litAtSetting;
+  int litSettingValue = 0;
   ControlLayout layout;
   void press();
   static void describe(TypeBuilder<Button>& t);

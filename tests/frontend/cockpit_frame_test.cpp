@@ -269,9 +269,13 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
   const Entry* low = probe.find("Quality low", "button");
   const Entry* high = probe.find("Quality high", "button");
   ASSERT_TRUE(low && high);
-  // The level in use (the run starts at 0) is the lit one, and follows a click once applied.
+  // The level in use (the run starts at 0) is the lit one, and follows a click once applied;
+  // so is the car chosen (car 1 at every menu start).
   EXPECT_EQ(low->on, 1);
   EXPECT_EQ(high->on, 0);
+  ASSERT_TRUE(probe.find("Car 1", "button") && probe.find("Car 2", "button"));
+  EXPECT_EQ(probe.find("Car 1", "button")->on, 1);
+  EXPECT_EQ(probe.find("Car 2", "button")->on, 0);
   // And it is drawn lit: its pad is bluer than the others, beside its border, left of its caption.
   auto padBlue = [&](const Entry& e) {
     return probe.at(static_cast<int>(e.x + 6), static_cast<int>(e.cy()))[2];
@@ -294,6 +298,9 @@ TEST(CockpitFrame, AfterAQualityChangeAClickStillReachesItsControl) {
   const Shot clicked = run("clicked", "menu.json", 0, clickLow + ", " + clickOn(100, *car2), 120);
   ASSERT_TRUE(clicked.ok());
   EXPECT_NE(clicked.settings.find("\"selectedcar\": 1"), std::string::npos) << clicked.settings;
+  ASSERT_TRUE(clicked.find("Car 1", "button") && clicked.find("Car 2", "button"));
+  EXPECT_EQ(clicked.find("Car 2", "button")->on, 1);
+  EXPECT_EQ(clicked.find("Car 1", "button")->on, 0);
   EXPECT_EQ(changed.settings.find("\"selectedcar\": 1"), std::string::npos);
 }
 

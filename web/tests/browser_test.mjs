@@ -539,6 +539,16 @@ test('on a phone, a pinch in the showcase zooms by the fingers\' spread within l
 // program refuses still brings up a working menu, with the reason.
 const phone = {width: 390, height: 844};
 
+test('on a phone, the showcase\'s help names its on-screen controls, not the keys', async () => {
+  const s = await openPage('&quality=0&showcase', phone);
+  const help = await until(s, 'the help', async () =>
+    (await controls(s)).find((c) => c.kind === 'label' && /help/i.test(c.label)));
+  assert.match(help.label, /pinch to zoom/);
+  assert.doesNotMatch(help.label, /Keypad|Scroll wheel/);
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
 test('on a phone, the quality chosen in the menu wins over the touch default at the next visit', async () => {
   const s = await openPage('', phone);
   assert.equal((await state(s)).quality, 1, 'before any choice a touch screen starts at 1');

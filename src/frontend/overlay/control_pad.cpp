@@ -16,7 +16,8 @@ float sliderFraction(const Slider& s) {
 }  // namespace
 
 std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& controls, const UiMetrics& m,
-                                          const std::string& viewName, int qualityLevel) {
+                                          const std::string& viewName, int qualityLevel,
+                                          const StoredSettings* settings) {
   std::vector<PlacedControl> placed;
   std::vector<size_t> flowing, anchored;
   std::vector<FlowItem> flow;
@@ -25,6 +26,8 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
     PlacedControl p{c, c.label, {}};
     if (c.showsView && !viewName.empty()) p.caption += ": " + viewName;
     if (const Button* b = c.button(); b && b->litAtQuality >= 0) p.lit = b->litAtQuality == qualityLevel;
+    if (const Button* b = c.button(); b && settings && !b->litAtSetting.empty())
+      p.lit = settings->hasKey(b->litAtSetting) && settings->getInt(b->litAtSetting, 0) == b->litSettingValue;
     if (const HoldControl* h = c.hold(); h && h->showsEngineState) {
       const std::optional<DriveState> state = engineStateOf(h->onChange.target.tryGet());
       const bool running = state && state->engineRunning;

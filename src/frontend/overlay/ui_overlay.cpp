@@ -28,7 +28,8 @@ std::vector<UiRect> rectsOf(const std::vector<PlacedControl>& placed) {
 std::vector<PlacedControl> UiOverlay::layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const {
   // The camera's view name on its button is that of the camera drawn and picked through.
   const Camera* cam = activeCamera(engine.scene());
-  return layOutControls(ui.controls, m, cam ? cam->viewName : std::string(), engine.screen().qualityLevel);
+  return layOutControls(ui.controls, m, cam ? cam->viewName : std::string(), engine.screen().qualityLevel,
+                        &engine.settings());
 }
 
 void UiOverlay::handleInput(Engine& engine, PointerInput& pointers, const WindowGeometry& window) {
@@ -44,15 +45,16 @@ void UiOverlay::handleInput(Engine& engine, PointerInput& pointers, const Window
   pad_.handleKeys(engine.input(), placed, engine.time().unscaledDeltaTime);
 }
 
-void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top) {
+void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top, bool touchOnly) {
   ImDrawList* dl = live_.get();
   float stack = top;
   for (const Text* t : labels) {
+    const std::string& text = touchOnly && !t->touchText.empty() ? t->touchText : t->text;
     const float wanted = t->fontSize * m.textScale;
     ImFont* font = wanted > 30 ? uiFonts().bold : uiFonts().text;
     // Never wider than the screen: a long caption on a phone gets smaller instead.
-    const float size = fittedSize(font, wanted, t->text.c_str(), m.width - 2 * m.margin);
-    const ImVec2 ts = textSize(font, size, t->text.c_str());
+    const float size = fittedSize(font, wanted, text.c_str(), m.width - 2 * m.margin);
+    const ImVec2 ts = textSize(font, size, text.c_str());
     UiRect r;
     if (t->anchor == UiAnchor::Auto) {
       // Captions without a place stack up in the middle of the top edge.
@@ -66,8 +68,8 @@ void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m,
     const Vec3 offset = t->node().localPosition();
     r.x += offset.x;
     r.y -= offset.y;
-    centredText(dl, font, size, ImVec2(r.x + r.w / 2, r.y + r.h / 2), toImColor(t->color), t->text.c_str());
-    frame_.labels.push_back({t->text, r});
+    centredText(dl, font, size, ImVec2(r.x + r.w / 2, r.y + r.h / 2), toImColor(t->color), text.c_str());
+    frame_.labels.push_back({text, r});
   }
 }
 
@@ -95,7 +97,7 @@ void UiOverlay::draw(Engine& engine, const WindowGeometry& window) {
   float top = std::max(m.topMargin + m.pitch(), frame_.banner.h > 0 ? frame_.banner.bottom() + m.gap : 0);
   for (const PlacedControl& p : frame_.controls)
     if (p.rect.y < m.height / 3) top = std::max(top, p.rect.bottom() + m.gap);
-  drawLabels(ui.labels, m, top);
+  drawLabels(ui.labels, m, top, engine.screen().touchOnly);
   help_.draw(frame_.controls, m);
   frame_.helpShown = help_.visible();
   frame_.advertShown = engine.localAdverts().fullScreen() != nullptr;

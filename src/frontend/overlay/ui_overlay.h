@@ -63,7 +63,7 @@ class UiOverlay {
 
  private:
   std::vector<PlacedControl> layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const;
-  void drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top);
+  void drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top, bool touchOnly);
 
   PadGrips pad_;
   HelpOverlay help_;

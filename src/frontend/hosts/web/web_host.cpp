@@ -1,6 +1,6 @@
 // The browser's host: the page's canvas as an SDL window with an OpenGL ES
 // 3.0 (WebGL 2) context (the GL layer is built with CARMECH_GLES3 here), and
-// the browser's frame callback in place of the desktop's loop. runDesktop
+// the browser's frame callback in place of the desktop's loop. runHost
 // returns once the callback is installed; the front end then runs for the
 // life of the page, one frame per callback with the real time since the last.
 #include <SDL.h>
@@ -94,7 +94,7 @@ EMSCRIPTEN_KEEPALIVE void carmech_back() {
 
 namespace cm::frontend {
 
-int runDesktop(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
+int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "carmech: cannot start SDL: %s\n", SDL_GetError());
     return 1;
@@ -123,7 +123,10 @@ int runDesktop(Engine& engine, const WindowOptions& opt, const std::function<boo
   // A phone or tablet (the page finds its only pointer is a finger) has no
   // keys to learn: the keys help does not open by itself at the first start
   // there. F1 or H still opens it where a keyboard is attached.
-  page->frontEnd->overlay().help().openOnFirstStart(!EM_ASM_INT(return Module.carmechFingerOnly ? 1 : 0));
+  const bool fingerOnly = EM_ASM_INT(return Module.carmechFingerOnly ? 1 : 0);
+  page->frontEnd->overlay().help().openOnFirstStart(!fingerOnly);
+  // Help texts name the on-screen controls there, not the keys.
+  engine.screen().touchOnly = fingerOnly;
   page->last = SDL_GetPerformanceCounter();
   // Settings live in an IndexedDB-backed folder (storage.js): each save is written through.
   files::setAfterWrite([](const std::string&) { EM_ASM(Module.carmechPersist()); });
