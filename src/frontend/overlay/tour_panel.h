@@ -47,8 +47,8 @@ class TourPanel {
   TourSession session_;
   std::vector<TourListing> tours_;
   bool listOpen_ = false;
-  std::string error_;       // why the last chosen tour could not start
-  float lastHeight_ = 0;    // the running tour's panel as last drawn
+  std::string error_;     // why the last chosen tour could not start
+  float lastHeight_ = 0;  // the running tour's panel as last drawn
   std::vector<ReportedRect> reported_;
   std::vector<UiRect> windows_;  // as last drawn, for covers()
 };
