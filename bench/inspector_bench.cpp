@@ -21,8 +21,12 @@ void pickAt(benchmark::State& state, float x, float y) {
   const float radius = static_cast<float>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(inspector.tap(x, y, 1280, 720, radius));
 }
-void BM_PickAtScreenCentre(benchmark::State& state) { pickAt(state, 640, 360); }
-void BM_PickInTheEmptyCorner(benchmark::State& state) { pickAt(state, 60, 60); }
+void BM_PickAtScreenCentre(benchmark::State& state) {
+  pickAt(state, 640, 360);
+}
+void BM_PickInTheEmptyCorner(benchmark::State& state) {
+  pickAt(state, 60, 60);
+}
 BENCHMARK(BM_PickAtScreenCentre)->Arg(0)->Arg(44)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickInTheEmptyCorner)->Arg(0)->Arg(44)->Arg(88)->Unit(benchmark::kMicrosecond);
 

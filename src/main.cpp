@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
   // window closes; every entry as it comes with --verbose, and in the browser,
   // whose page runs on after main(). It outlives the engine, whose settings
   // save as it shuts down may still log.
-  static cm::TerminalLog log(std::cout, options.verbose || !cm::frontend::openDesktopWaitsForClose());
+  static cm::TerminalLog log(std::cout, options.verbose || !cm::frontend::openWindowWaitsForClose());
   engine->log().setSink([e = engine.get()](const cm::LogEntry& entry) { log.add(entry, e->time().time); });
   cm::setUpEngine(*engine, options);
   if (options.window.quality >= 0) engine->screen().setQualityLevel(options.window.quality);
-  const int code = cm::frontend::openDesktop(std::move(engine), options.window, [&](cm::Engine& e) {
+  const int code = cm::frontend::openWindow(std::move(engine), options.window, [&](cm::Engine& e) {
     std::string err;
     if (cm::openFirstScene(e, options, err)) return true;
     std::cerr << "carmech: " << err << '\n';

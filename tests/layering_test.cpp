@@ -101,7 +101,8 @@ TEST(Layering, NoFolderOfTheSourcesIncludesItselfRoundACircle) {
     for (const std::string& to : includes[f]) {
       if (state[to] == 1) {
         std::string circle;
-        for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it) circle += *it + " -> ";
+        for (auto it = std::find(path.begin(), path.end(), to); it != path.end(); ++it)
+          circle += *it + " -> ";
         ADD_FAILURE() << "include circle: " << circle << to;
       } else if (state[to] == 0) {
         visit(to);

@@ -144,9 +144,13 @@ bool FrontEnd::frame(float realSeconds) {
   {
     ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
     overlay_->draw(engine_, geometry_);
+    // The names' callouts keep clear of the tours' Learn button and panel too
+    // (as they were last drawn: the tours draw after the inspector).
+    std::vector<UiRect> occupiedWithTours = overlay_->occupied();
+    occupiedWithTours.insert(occupiedWithTours.end(), tours_.windows().begin(), tours_.windows().end());
     cards_.draw(geometry_.width, geometry_.height,
                 overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
-                overlay_->occupied());
+                occupiedWithTours);
     tours_.draw(overlay_->occupied());
     publishFreeView();
     ImGui::Render();

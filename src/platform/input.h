@@ -29,7 +29,7 @@ struct Input {
   // Mouse buttons 0 (left), 1 (right), 2 (middle): held, and pressed this frame.
   bool mouseHeld[3] = {false, false, false};
   bool mouseDown[3] = {false, false, false};
-  Vec3 mousePosition;  // screen pixels, origin bottom left
+  Vec3 mousePosition;     // screen pixels, origin bottom left
   float mouseScroll = 0;  // wheel movement this frame, positive away from the user
   std::vector<Touch> touches;
   // Two fingers pinching: their spread this frame over their spread the last

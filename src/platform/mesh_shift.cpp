@@ -16,7 +16,8 @@ Vec3 perpendicular(Vec3 n) {
 
 }  // namespace
 
-void faceNormalSums(const std::vector<Vec3>& v, const std::vector<int32_t>& triangles, std::vector<Vec3>& sums) {
+void faceNormalSums(const std::vector<Vec3>& v, const std::vector<int32_t>& triangles,
+                    std::vector<Vec3>& sums) {
   sums.assign(v.size(), Vec3{});
   for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
     const int32_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
@@ -32,8 +33,8 @@ bool spansTexture(const UvSpan& s) {
   return std::fabs(s.det) >= 1e-12f;
 }
 
-void tangentSums(const std::vector<Vec3>& v, const std::vector<int32_t>& triangles, const std::vector<UvSpan>& spans,
-                 std::vector<Vec3>& alongU, std::vector<Vec3>& alongV) {
+void tangentSums(const std::vector<Vec3>& v, const std::vector<int32_t>& triangles,
+                 const std::vector<UvSpan>& spans, std::vector<Vec3>& alongU, std::vector<Vec3>& alongV) {
   alongU.assign(v.size(), Vec3{});
   alongV.assign(v.size(), Vec3{});
   for (size_t t = 0; t < spans.size(); ++t) {
@@ -103,9 +104,10 @@ std::vector<int32_t> seamSlots(size_t count, const std::vector<int32_t>& seam) {
 }
 
 // unitNormal(s + cross(d, k)) for n vectors given coordinate by coordinate.
-void seamNormals(size_t n, Vec3 d, const float* __restrict sx, const float* __restrict sy, const float* __restrict sz,
-                 const float* __restrict kx, const float* __restrict ky, const float* __restrict kz,
-                 float* __restrict nx, float* __restrict ny, float* __restrict nz) {
+void seamNormals(size_t n, Vec3 d, const float* __restrict sx, const float* __restrict sy,
+                 const float* __restrict sz, const float* __restrict kx, const float* __restrict ky,
+                 const float* __restrict kz, float* __restrict nx, float* __restrict ny,
+                 float* __restrict nz) {
   const float dx = d.x, dy = d.y, dz = d.z;
   for (size_t s = 0; s < n; ++s) {
     const float x = sx[s] + (dy * kz[s] - dz * ky[s]);
@@ -152,9 +154,9 @@ void MeshShift::normals(Vec3 d, const std::vector<int32_t>& triangles, std::vect
   }
   // One pass the compiler vectorises, then the results into their places.
   const size_t n = seam_.size();
-  seamNormals(n, d, restNormalSum_.x.data(), restNormalSum_.y.data(), restNormalSum_.z.data(), normalRate_.x.data(),
-              normalRate_.y.data(), normalRate_.z.data(), seamNormal_.x.data(), seamNormal_.y.data(),
-              seamNormal_.z.data());
+  seamNormals(n, d, restNormalSum_.x.data(), restNormalSum_.y.data(), restNormalSum_.z.data(),
+              normalRate_.x.data(), normalRate_.y.data(), normalRate_.z.data(), seamNormal_.x.data(),
+              seamNormal_.y.data(), seamNormal_.z.data());
   const float *nx = seamNormal_.x.data(), *ny = seamNormal_.y.data(), *nz = seamNormal_.z.data();
   for (size_t s = 0; s < n; ++s) out[seam_[s]] = {nx[s], ny[s], nz[s]};
 }
@@ -166,7 +168,8 @@ void MeshShift::tangents(Vec3 d, const std::vector<int32_t>& triangles, const st
     std::vector<Vec3> alongU, alongV;
     mesh_math::tangentSums(rest_, triangles, spans, alongU, alongV);
     out.resize(rest_.size());
-    for (size_t v = 0; v < rest_.size(); ++v) out[v] = mesh_math::tangentFrom(normals[v], alongU[v], alongV[v]);
+    for (size_t v = 0; v < rest_.size(); ++v)
+      out[v] = mesh_math::tangentFrom(normals[v], alongU[v], alongV[v]);
     restAlongU_.resize(seam_.size());
     restAlongV_.resize(seam_.size());
     rateU_.assign(seam_.size(), 0);
@@ -193,7 +196,8 @@ void MeshShift::tangents(Vec3 d, const std::vector<int32_t>& triangles, const st
   }
   for (size_t s = 0; s < seam_.size(); ++s) {
     const int32_t v = seam_[s];
-    out[v] = mesh_math::tangentFrom(normals[v], restAlongU_[s] + d * rateU_[s], restAlongV_[s] + d * rateV_[s]);
+    out[v] =
+        mesh_math::tangentFrom(normals[v], restAlongU_[s] + d * rateU_[s], restAlongV_[s] + d * rateV_[s]);
   }
 }
 

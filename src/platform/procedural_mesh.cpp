@@ -133,7 +133,6 @@ void coil(MeshData& m, const Shape& s) {
     }
 }
 
-
 // Tooth height as a share of the radius: about what real gears of that many
 // teeth have (2.25 modules), kept between shallow and stubby so that the
 // teeth of a small gear still show at a distance.

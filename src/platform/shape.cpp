@@ -3,9 +3,8 @@
 namespace cm {
 
 std::span<const EnumName> enumNames(Shape::Mesh) {
-  static constexpr EnumName names[] = {{0, "Box"},        {1, "Cylinder"}, {2, "GearWheel"},
-                                       {3, "CoilSpring"}, {4, "Tyre"},     {5, "Sphere"},
-                                       {6, "Rim"}};
+  static constexpr EnumName names[] = {{0, "Box"},  {1, "Cylinder"}, {2, "GearWheel"}, {3, "CoilSpring"},
+                                       {4, "Tyre"}, {5, "Sphere"},   {6, "Rim"}};
   return names;
 }
 

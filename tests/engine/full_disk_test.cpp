@@ -69,7 +69,8 @@ TEST(FullDisk, EveryOutputAndTheSettingsKeepTheirOldFilesAndSayWhy) {
   EXPECT_EQ(runHeadless(o, out, err), 1);
   const Value json = parseJson(test::fileText(report));
   ASSERT_NE(json.find("not_written"), nullptr) << test::fileText(report);
-  EXPECT_EQ(json.find("not_written")->find("telemetry")->asString(), "cannot write (No space left on device)");
+  EXPECT_EQ(json.find("not_written")->find("telemetry")->asString(),
+            "cannot write (No space left on device)");
   for (const char* what : {"plot", "sound"}) EXPECT_NE(json.find("not_written")->find(what), nullptr) << what;
   EXPECT_EQ(json.find("outputs")->find("telemetry"), nullptr);
   EXPECT_EQ(json.find("outputs")->find("report")->asString(), report);

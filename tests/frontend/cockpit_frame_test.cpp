@@ -46,10 +46,11 @@ Shot run(const std::string& name, const std::string& scene, int selectedCar, con
   std::ofstream(dir / "events.json") << "[" << events << "]\n";
   const std::string png = (dir / "shot.png").string(), layout = (dir / "layout.json").string();
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
-                          " --quality 0 " + options + " --scene " + CONTENT_SCENES + "/" + scene + " --screenshot " + png +
-                          " --screenshot-frames " + std::to_string(frames) + " --ui-layout " + layout +
-                          " --events " + (dir / "events.json").string() + " --settings " +
-                          (dir / "settings.json").string() + " > " + (dir / "log.txt").string() + " 2>&1";
+                          " --quality 0 " + options + " --scene " + CONTENT_SCENES + "/" + scene +
+                          " --screenshot " + png + " --screenshot-frames " + std::to_string(frames) +
+                          " --ui-layout " + layout + " --events " + (dir / "events.json").string() +
+                          " --settings " + (dir / "settings.json").string() + " > " +
+                          (dir / "log.txt").string() + " 2>&1";
   Shot r;
   if (std::system(cmd.c_str()) == 0) {
     int n = 0;
@@ -162,11 +163,13 @@ TEST(CockpitFrame, TheStartControlAndTheRunLampShowTheEnginesState) {
   const Case cases[] = {
       {"rest", 0, "", 20, "", 0},
       {"cranking", 1, R"({"frame": 10, "key": "i"})", 12, "Cranking…", 0},
-      {"running car 1", 0, R"({"frame": 10, "key": "i"}, {"frame": 160, "keyup": "i"})", 200, "Stop engine", 1},
+      {"running car 1", 0, R"({"frame": 10, "key": "i"}, {"frame": 160, "keyup": "i"})", 200, "Stop engine",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Shot shot = run(std::string("start_") + std::to_string(&c - cases), "level.json", c.car, c.events, c.frames);
+    const Shot shot =
+        run(std::string("start_") + std::to_string(&c - cases), "level.json", c.car, c.events, c.frames);
     ASSERT_TRUE(shot.ok());
     const Entry* start = shot.find("Start", "hold");
     const Entry* lamp = shot.find("RUN", "lamp");
@@ -339,8 +342,8 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
   const Entry* toggle = shown.find("Power path", "toggle");
   ASSERT_TRUE(toggle);
   EXPECT_EQ(toggle->on, 0);
-  const Shot closed =
-      run("closed", "level.json", 0, clickOn(710, *toggle) + ", " + clickOn(715, *close), 720, "--test-adverts");
+  const Shot closed = run("closed", "level.json", 0, clickOn(710, *toggle) + ", " + clickOn(715, *close), 720,
+                          "--test-adverts");
   ASSERT_TRUE(closed.ok());
   EXPECT_FALSE(closed.find("Close advert", "close"));
   ASSERT_TRUE(closed.find("Power path", "toggle"));

@@ -98,10 +98,10 @@ TEST(CockpitLayout, ControlsStayOnScreenFingerSizedAndApartOnPhonesAndTablets) {
       if (args.rfind("--scene ", 0) == 0)
         args = "--scene " + std::string(CONTENT_SCENES) + "/" + args.substr(8);
       // With test adverts, so that the banner shows and its place is checked too.
-      script << CARMECH_PROGRAM << " --quality 0 --test-adverts " << args << " --window " << sizeText(size) << " --settings "
-             << run << ".settings --screenshot " << run << ".png --screenshot-frames " << scene.frames
-             << " --ui-layout " << run << ".json" << (scene.play ? " --events " + events : "") << " > " << run
-             << ".log 2>&1 &\n";
+      script << CARMECH_PROGRAM << " --quality 0 --test-adverts " << args << " --window " << sizeText(size)
+             << " --settings " << run << ".settings --screenshot " << run << ".png --screenshot-frames "
+             << scene.frames << " --ui-layout " << run << ".json" << (scene.play ? " --events " + events : "")
+             << " > " << run << ".log 2>&1 &\n";
       if (++n % 4 == 0) script << "wait\n";
       layouts.push_back(run + ".json");
     }

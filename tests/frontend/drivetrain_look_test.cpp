@@ -39,9 +39,8 @@ struct Frame {
   std::vector<unsigned char> px;  // RGBA rows from the top
   bool ok() const { return px.size() == static_cast<size_t>(kWidth) * kHeight * 4; }
   Rgb at(int x, int y) const {
-    const unsigned char* p = &px[(static_cast<size_t>(std::clamp(y, 0, kHeight - 1)) * kWidth +
-                                  std::clamp(x, 0, kWidth - 1)) *
-                                 4];
+    const unsigned char* p =
+        &px[(static_cast<size_t>(std::clamp(y, 0, kHeight - 1)) * kWidth + std::clamp(x, 0, kWidth - 1)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
   }
   Rgb mean(int x, int y, int r) const {
@@ -75,14 +74,15 @@ Frame shoot(const Workdir& w, const std::string& scene, const std::string& extra
   const std::string png = (w.dir / "shot.png").string();
   fs::remove(png);
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1280x720x24' " + CARMECH_PROGRAM +
-                          " --scene " + scene + " " + extra + " --screenshot " + png + " --screenshot-frames " +
-                          std::to_string(frames) + " --settings " + (w.dir / "settings.json").string() +
-                          " > " + (w.dir / "log.txt").string() + " 2>&1";
+                          " --scene " + scene + " " + extra + " --screenshot " + png +
+                          " --screenshot-frames " + std::to_string(frames) + " --settings " +
+                          (w.dir / "settings.json").string() + " > " + (w.dir / "log.txt").string() + " 2>&1";
   Frame f;
   if (std::system(cmd.c_str()) == 0) {
     int width = 0, height = 0, n = 0;
     if (unsigned char* data = stbi_load(png.c_str(), &width, &height, &n, 4)) {
-      if (width == kWidth && height == kHeight) f.px.assign(data, data + static_cast<size_t>(width) * height * 4);
+      if (width == kWidth && height == kHeight)
+        f.px.assign(data, data + static_cast<size_t>(width) * height * 4);
       stbi_image_free(data);
     }
   }
@@ -96,14 +96,15 @@ struct Pixel {
 
 // The level with car 2 in a window of `size` (WxH), after `frames`, with
 // `extra` options: its layout report.
-std::vector<cm::test::Entry> levelLayout(const Workdir& w, const std::string& size, const std::string& extra) {
+std::vector<cm::test::Entry> levelLayout(const Workdir& w, const std::string& size,
+                                         const std::string& extra) {
   const std::string settings = w.write("car2.json", R"({"values": {"selectedcar": 1}})");
   const std::string layout = (w.dir / ("layout" + size + ".json")).string();
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 1920x1920x24' " + CARMECH_PROGRAM +
                           " --scene " + CONTENT_SCENES + "/level.json --window " + size + " " + extra +
                           " --settings " + settings + " --screenshot " + (w.dir / "shot.png").string() +
-                          " --screenshot-frames 30 --ui-layout " + layout + " > " + (w.dir / "log.txt").string() +
-                          " 2>&1";
+                          " --screenshot-frames 30 --ui-layout " + layout + " > " +
+                          (w.dir / "log.txt").string() + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   return cm::test::readLayout(layout);
 }
@@ -138,8 +139,8 @@ TEST(DrivetrainLook, PartUnderTheChassisPlateKeepsItsOwnColours) {
     {"name": "camera", "position": [0, 4, -9], "rotation": [18, 0, 0], "components": [{"type": "Camera", "fieldOfView": 50}]},
     {"name": "plate", "position": [0, 0.9, 0], "components": [{"type": "Shape", "mesh": "Box", "material": "Paint",
      "size": [5, 0.04, 2], "color": [0.2, 0.2, 0.22, 0.55], "blend": "Transparent"}]},
-    )") + box("part", -1.2f, 0, true) + ",\n" + box("twin", 1.2f, 0, false) + ",\n" +
-                                                           box("reference", -1.2f, -2.6f, false) + "]}");
+    )") + box("part", -1.2f, 0, true) + ",\n" + box("twin", 1.2f, 0, false) +
+                                                      ",\n" + box("reference", -1.2f, -2.6f, false) + "]}");
   const Frame f = shoot(w, scene, "--quality 0", 3);
   if (!f.ok()) return;
   // The middle of each box's top face.
@@ -148,9 +149,9 @@ TEST(DrivetrainLook, PartUnderTheChassisPlateKeepsItsOwnColours) {
     return f.mean(p.x, p.y, 3);
   };
   const Rgb part = top(-1.2f, 0), twin = top(1.2f, 0), reference = top(-1.2f, -2.6f);
-  EXPECT_LT(distance(part, reference), 0.08f) << "part " << part.r << ' ' << part.g << ' ' << part.b
-                                              << ", in the open " << reference.r << ' ' << reference.g << ' '
-                                              << reference.b;
+  EXPECT_LT(distance(part, reference), 0.08f)
+      << "part " << part.r << ' ' << part.g << ' ' << part.b << ", in the open " << reference.r << ' '
+      << reference.g << ' ' << reference.b;
   EXPECT_LT(twin.luma(), reference.luma() * 0.8f) << "the plate does cover the boxes under it";
 }
 
@@ -225,10 +226,10 @@ std::string carScene(const std::string& camera) {
 
 TEST(DrivetrainLook, OpaqueBodyCoversEveryMechanismPixel) {
   const char* views[] = {
-      R"("position": [5, 4, 0], "rotation": [38, -90, 0])",    // above the right side
-      R"("position": [0, 4.5, -6], "rotation": [32, 0, 0])",   // above and behind
+      R"("position": [5, 4, 0], "rotation": [38, -90, 0])",       // above the right side
+      R"("position": [0, 4.5, -6], "rotation": [32, 0, 0])",      // above and behind
       R"("position": [-3.5, 1.2, 4], "rotation": [12, 139, 0])",  // low at the front left
-      R"("position": [0, 7, 0.01], "rotation": [89, 0, 0])",   // from straight above
+      R"("position": [0, 7, 0.01], "rotation": [89, 0, 0])",      // from straight above
   };
   for (const char* car : {"car1", "car2"}) {
     SCOPED_TRACE(car);
@@ -285,7 +286,8 @@ std::vector<float> shaftProfile(const Frame& f) {
   return v;
 }
 
-// The shift (pixels, + to the right) that best lays profile b over profile a, and how far apart they are unshifted.
+// The shift (pixels, + to the right) that best lays profile b over profile a, and how far apart they are
+// unshifted.
 int bestShift(const std::vector<float>& a, const std::vector<float>& b) {
   int best = 0;
   float bestError = 1e9f;
@@ -310,8 +312,8 @@ TEST(DrivetrainLook, PowerFlowMovesWithItsShaftAndStandsStillWhenItStops) {
     {"frame": 90, "key": "c"}, {"frame": 100, "key": "e"}, {"frame": 102, "keyup": "e"}, {"frame": 110, "keyup": "c"},
     {"frame": 120, "key": "w"})";
   const std::string turning = "--quality 0 --power-path --events " + w.write("turning.json", drive + "]");
-  const std::string braked =
-      "--quality 0 --power-path --events " + w.write("braked.json", drive + R"(, {"frame": 200, "key": "s"}])");
+  const std::string braked = "--quality 0 --power-path --events " +
+                             w.write("braked.json", drive + R"(, {"frame": 200, "key": "s"}])");
   const std::vector<float> a = shaftProfile(shoot(w, scene, turning, 240)),
                            b = shaftProfile(shoot(w, scene, turning, 244));
   // The work goes rearwards, to the left of this picture: so do the pulses.
@@ -331,10 +333,10 @@ TEST(DrivetrainLook, NameCalloutsAreFingerSizedApartAndClearOfTheControls) {
   for (const char* size : {"844x390", "390x844", "1180x820", "820x1180"}) {
     SCOPED_TRACE(size);
     const std::vector<cm::test::Entry> layout = levelLayout(w, size, "--names");
-    const int width = std::stoi(size), height = std::stoi(std::string(size).substr(std::string(size).find('x') + 1));
+    const int width = std::stoi(size),
+              height = std::stoi(std::string(size).substr(std::string(size).find('x') + 1));
     std::vector<cm::test::Entry> names, others;
-    for (const cm::test::Entry& e : layout)
-      (e.kind == "callout" ? names : others).push_back(e);
+    for (const cm::test::Entry& e : layout) (e.kind == "callout" ? names : others).push_back(e);
     EXPECT_GE(names.size(), 4u);
     auto overlap = [](const cm::test::Entry& a, const cm::test::Entry& b) {
       return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -343,7 +345,8 @@ TEST(DrivetrainLook, NameCalloutsAreFingerSizedApartAndClearOfTheControls) {
       const cm::test::Entry& n = names[i];
       EXPECT_GE(n.h, 44) << n.label;
       EXPECT_TRUE(n.x >= 0 && n.y >= 0 && n.x + n.w <= width && n.y + n.h <= height) << n.label;
-      for (size_t j = i + 1; j < names.size(); ++j) EXPECT_FALSE(overlap(n, names[j])) << n.label << ", " << names[j].label;
+      for (size_t j = i + 1; j < names.size(); ++j)
+        EXPECT_FALSE(overlap(n, names[j])) << n.label << ", " << names[j].label;
       // The free view and the drivetrain's box are where the names belong.
       for (const cm::test::Entry& o : others) {
         if (o.kind == "view" || o.kind == "drivetrain") continue;
@@ -352,8 +355,7 @@ TEST(DrivetrainLook, NameCalloutsAreFingerSizedApartAndClearOfTheControls) {
     }
   }
   // Off by default.
-  for (const cm::test::Entry& e : levelLayout(w, "844x390", ""))
-    EXPECT_NE(e.kind, "callout") << e.label;
+  for (const cm::test::Entry& e : levelLayout(w, "844x390", "")) EXPECT_NE(e.kind, "callout") << e.label;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ struct Entry {
   std::string label, kind;
   std::string caption;  // what a control reads, where that is not its label
   float x = 0, y = 0, w = 0, h = 0, angle = 0, zeroAngle = 0, reading = 0;
-  float value = 0;  // a slider's
-  int on = -1;  // a toggle's state
+  float value = 0;   // a slider's
+  int on = -1;       // a toggle's state
   std::string line;  // the entry as written, for the fields of fewer kinds
   float cx() const { return x + w / 2; }
   float cy() const { return y + h / 2; }

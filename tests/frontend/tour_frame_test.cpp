@@ -33,8 +33,8 @@ TourShot menuWithClicks(const std::vector<std::pair<int, const Entry*>>& clicks,
   std::ofstream(dir / "settings.json") << "{\"values\": {\"helpshown\": 1}}\n";
   std::string events;
   for (const auto& [frame, on] : clicks)
-    events += std::string(events.empty() ? "" : ", ") + "{\"frame\": " + std::to_string(frame) + ", \"click\": [" +
-              std::to_string(on->cx()) + ", " + std::to_string(on->cy()) + "]}";
+    events += std::string(events.empty() ? "" : ", ") + "{\"frame\": " + std::to_string(frame) +
+              ", \"click\": [" + std::to_string(on->cx()) + ", " + std::to_string(on->cy()) + "]}";
   std::ofstream(dir / "events.json") << "[" << events << "]\n";
   const std::string layout = (dir / "layout.json").string();
   const std::string cmd = std::string(XVFB_RUN) + " -a -s '-screen 0 390x844x24' " + CARMECH_PROGRAM +

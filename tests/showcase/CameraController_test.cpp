@@ -133,8 +133,9 @@ TEST(CameraController, APinchZoomsByTheRatioOfTheFingersSpread) {
     std::vector<float> spreads;  // pixels, one per frame
     float distance;              // from 3 m
   };
-  for (const Case& c : {Case{{100, 200}, 1.5f}, Case{{100, 120, 150}, 2}, Case{{100, 110, 120, 130, 140, 150}, 2},
-                        Case{{200, 100, 50}, 5}, Case{{100, 400}, 1.5f}, Case{{150, 100}, 4.5f}}) {
+  for (const Case& c :
+       {Case{{100, 200}, 1.5f}, Case{{100, 120, 150}, 2}, Case{{100, 110, 120, 130, 140, 150}, 2},
+        Case{{200, 100, 50}, 5}, Case{{100, 400}, 1.5f}, Case{{150, 100}, 4.5f}}) {
     SCOPED_TRACE(::testing::PrintToString(c.spreads));
     test::Headless h;
     test::OrbitCamera cam = test::addOrbitCamera(h);

@@ -103,7 +103,8 @@ void LocalAdvertServices::advance() {
     if (o->framesLeft_ > 0 && --o->framesLeft_ == 0) {
       const bool filled = o->fill.value_or(servesTestAdverts());
       o->loaded_ = filled;
-      o->pendingReports_.push_back(filled ? AdvertObject::Outcome::Loaded : AdvertObject::Outcome::FailedToLoad);
+      o->pendingReports_.push_back(filled ? AdvertObject::Outcome::Loaded
+                                          : AdvertObject::Outcome::FailedToLoad);
       if (!filled) log_.log("advert '" + o->name() + "' did not load: no advert network configured");
       // A banner shows itself as soon as it has loaded.
       if (filled && o->kind() == LocalAdvertObject::Kind::Banner) o->show();

@@ -30,8 +30,8 @@ void MixedAudioSource::reportUnknown() {
   reportedName_ = clip;
   std::string known;
   for (const auto& name : clipRecipes()) known += (known.empty() ? "" : ", ") + name;
-  log().error("AudioSource on '" + object().name() + "': unknown clip recipe '" + clip + "' (known: " + known +
-              ")");
+  log().error("AudioSource on '" + object().name() + "': unknown clip recipe '" + clip +
+              "' (known: " + known + ")");
 }
 
 void MixedAudioSource::onCreate() {

@@ -1,9 +1,9 @@
 // Stored settings in a JSON file under the user's config directory
 // ($XDG_CONFIG_HOME/carmech/settings.json, else ~/.config/carmech/settings.json).
-// Writes are atomic, and saves of several processes at once merge. A file that cannot be read as settings is reported,
-// kept aside as settings.json.corrupt-N, and replaced by defaults. A path
-// that names something other than a regular file (a device, a directory) is
-// reported and left alone: the values then live in memory only.
+// Writes are atomic, and saves of several processes at once merge. A file that cannot be read as settings is
+// reported, kept aside as settings.json.corrupt-N, and replaced by defaults. A path that names something
+// other than a regular file (a device, a directory) is reported and left alone: the values then live in
+// memory only.
 #pragma once
 
 #include <map>

@@ -271,7 +271,8 @@ Ref<SceneObject> pickNear(const Scene& scene, const View& view, float x, float y
     const int points = ring == 0 ? 1 : static_cast<int>(std::ceil(2 * kPi * r / kSpacing));
     for (int i = 0; i < points; ++i) {
       const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(points);
-      const RayHits hits = hitsAlong(shapes, screenRay(view, x + r * std::cos(a), y + r * std::sin(a), width, height));
+      const RayHits hits =
+          hitsAlong(shapes, screenRay(view, x + r * std::cos(a), y + r * std::sin(a), width, height));
       opaque.consider(hits.opaque, ring);
       transparent.consider(hits.transparent, ring);
     }

@@ -55,7 +55,9 @@ Ref<SceneObject> pickPart(const Scene& scene, const Ray& ray);
 // How far from a fingertip's centre a tap still means a part: about 7 mm, 44
 // pixels at density 1 (160 pixels per inch), in the pixels the tap is given in.
 constexpr float kFingerRadiusAtDensity1 = 44;
-inline float fingerRadius(float density) { return kFingerRadiusAtDensity1 * density; }
+inline float fingerRadius(float density) {
+  return kFingerRadiusAtDensity1 * density;
+}
 
 // The part a tap at pixel (x, y) of a width × height view means: of the parts
 // seen within `radius` pixels of it, the one nearest the tap's centre, the

@@ -376,7 +376,8 @@ void PhysicsWorld::raycasts(const btVector3* from, const btVector3* to, int coun
 void PhysicsWorld::solveWheels(float h) {
   // On a kinematic body (a car on a stand) the wheels still find the ground,
   // spring and roll; the body's zero inverse mass keeps it where its node puts it.
-  for (auto& [body, wheels] : wheelGroups_) wheelSweeps_ += cm::solveWheels(*this, *body, wheels, h, wheelIterations, wheelTolerance);
+  for (auto& [body, wheels] : wheelGroups_)
+    wheelSweeps_ += cm::solveWheels(*this, *body, wheels, h, wheelIterations, wheelTolerance);
 }
 
 }  // namespace cm

@@ -111,7 +111,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<std::pair<RigidbodyImpl*, std::vector<WheelImpl*>>> wheelGroups_;  // wheels by carrying body
   long wheelSweeps_ = 0;
   RayHit hitOf(const btVector3& from, const btVector3& to, const RayResult& r) const;
-  mutable std::vector<RayResult> rayResults_;               // scratch of raycasts()
+  mutable std::vector<RayResult> rayResults_;                 // scratch of raycasts()
   mutable std::vector<const btCollisionObject*> rayObjects_;  // scratch of raycasts()
   bool dirty_ = false;
   // Trigger pairs overlapping after the last step: (trigger, other).

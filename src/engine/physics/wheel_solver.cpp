@@ -91,8 +91,8 @@ struct Contact {
 
 }  // namespace
 
-int solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vector<WheelImpl*>& wheels,
-                float h, int iterations, float tolerance) {
+int solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vector<WheelImpl*>& wheels, float h,
+                int iterations, float tolerance) {
   btRigidBody& rb = *car.body;
   btVector3 v = rb.getLinearVelocity();
   btVector3 w = rb.getAngularVelocity();
@@ -257,7 +257,8 @@ int solveWheels(const PhysicsWorld& world, RigidbodyImpl& car, const std::vector
           c.fwd.apply(v, w, invM, nf - c.lamF);
           c.side.apply(v, w, invM, ns - c.lamS);
           wh.omega -= (nf - c.lamF) * c.R * c.invI;
-          change = std::max(change, std::max(std::fabs(nf - c.lamF) * c.fwd.inv, std::fabs(ns - c.lamS) * c.side.inv));
+          change = std::max(
+              change, std::max(std::fabs(nf - c.lamF) * c.fwd.inv, std::fabs(ns - c.lamS) * c.side.inv));
           c.lamF = nf;
           c.lamS = ns;
         }

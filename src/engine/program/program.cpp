@@ -256,7 +256,9 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
     return false;
   }
   if (!o.tour.empty() && !o.headless) {
-    error = "--tour plays a tour headless; give --headless too (in the window, tours start from the menu's Learn)";
+    error =
+        "--tour plays a tour headless; give --headless too (in the window, tours start from the menu's "
+        "Learn)";
     return false;
   }
   if (o.showcase && !o.scene.empty()) {
@@ -272,7 +274,8 @@ std::string contentProblem(const std::string& dir) {
       "the content folder " + dir + (env && *env && dir == env ? " (named by $CARMECH_CONTENT)" : "");
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return named + " does not exist";
-  if (!files::exists(dir + "/scenes/index.json")) return named + " has no scenes/index.json, its index of scenes";
+  if (!files::exists(dir + "/scenes/index.json"))
+    return named + " has no scenes/index.json, its index of scenes";
   return "";
 }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/program/window_options.h"
 #include "engine/output/output_plan.h"
+#include "engine/program/window_options.h"
 
 namespace cm {
 
@@ -29,8 +29,8 @@ struct ProgramOptions {
   std::string plotPath;       // headless scenario: draw the drive (PNG) here
   bool verbose = false;       // headless: print every log entry as it comes
   WindowOptions window;       // the window's own options, handed whole to the front end
-  std::string settingsPath;  // empty: settings in memory (main() gives a window the user's file)
-  bool testAdverts = false;  // the advert services serve test adverts, as to a registered test device
+  std::string settingsPath;   // empty: settings in memory (main() gives a window the user's file)
+  bool testAdverts = false;   // the advert services serve test adverts, as to a registered test device
 };
 
 // Parses the command line; false with a message in `error` on a bad option.

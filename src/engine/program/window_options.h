@@ -17,14 +17,14 @@ namespace cm {
 struct WindowOptions {
   std::string screenshot;  // write a PNG of the last frame and quit
   int screenshotFrames = 120;
-  std::optional<Vec3> pick;  // tap the 3D view at this pixel 3/4 of the way to the screenshot
-  std::vector<std::string> clicks;  // buttons (by label) pressed then too
-  bool powerPath = false;           // the inspector's power path lit from the start
-  bool names = false;               // the parts' name callouts on from the start
+  std::optional<Vec3> pick;               // tap the 3D view at this pixel 3/4 of the way to the screenshot
+  std::vector<std::string> clicks;        // buttons (by label) pressed then too
+  bool powerPath = false;                 // the inspector's power path lit from the start
+  bool names = false;                     // the parts' name callouts on from the start
   int windowWidth = 0, windowHeight = 0;  // logical pixels; 0 fits the default to the display
-  int quality = -1;         // the graphics quality level to start at (0..2); -1 keeps the engine's
-  std::string events;       // with a screenshot: input events to play at given frames (JSON)
-  std::string uiLayout;     // with a screenshot: write the laid-out controls (JSON) here
+  int quality = -1;      // the graphics quality level to start at (0..2); -1 keeps the engine's
+  std::string events;    // with a screenshot: input events to play at given frames (JSON)
+  std::string uiLayout;  // with a screenshot: write the laid-out controls (JSON) here
   std::string title = "carmech";
 
   // The size to open at, and whether to turn and fit it to the display (only when none was given).

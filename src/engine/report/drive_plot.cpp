@@ -73,7 +73,10 @@ class Plot {
     for (const DriveSample& s : f_.trace)
       topCrank = std::max(topCrank, s.crankSpeed), topSpeed = std::max(topSpeed, s.roadSpeed);
     const Panel crank{78, 258, axisTop(topCrank), "crank speed (rad/s)", {{kRpmPerRadPerSecond, "rpm"}}};
-    const Panel road{276, 416, axisTop(topSpeed), "road speed (m/s)",
+    const Panel road{276,
+                     416,
+                     axisTop(topSpeed),
+                     "road speed (m/s)",
                      {{kKmhPerMetrePerSecond, "km/h"}, {kMphPerMetrePerSecond, "mph"}}};
     const Panel pedals{434, 524, 100, "throttle (%)", {}};
     gearStrip(48, 70);
@@ -167,7 +170,9 @@ class Plot {
     canvas_.text(legend + Canvas::textWidth("| shift   | shift with grind   "), 10, "| stall", kStall);
   }
 
-  static int legendLeft() { return kWidth - kRight - Canvas::textWidth("| shift   | shift with grind   | stall"); }
+  static int legendLeft() {
+    return kWidth - kRight - Canvas::textWidth("| shift   | shift with grind   | stall");
+  }
 
   // The title, its start cut off ("...scenarios/drive_car1.json") where it
   // would run into the legend.

@@ -73,8 +73,9 @@ std::string reportText(const DriveReport& r) {
     for (const DriveShift& sh : f.shifts)
       s += row("shift", format("at %.2f s  %s -> %s%s", sh.time, gearName(sh.from).c_str(),
                                gearName(sh.to).c_str(), sh.grind ? "  grind" : ""));
-    s += row("settled", f.settledAt < 0 ? "never: no speeds measured"
-                                         : format("at %.2f s; top speeds and distance from then", f.settledAt));
+    s +=
+        row("settled", f.settledAt < 0 ? "never: no speeds measured"
+                                       : format("at %.2f s; top speeds and distance from then", f.settledAt));
     s += format("  %-15s %9s %11s%38s\n", "gear", "time", "top speed", "top crank");
     for (const GearFacts& g : f.gears)
       s += format("  %-15s %7.2f s %7.2f m/s %6.1f km/h %5.1f mph %9.1f rad/s %5.0f rpm\n",

@@ -28,10 +28,10 @@
 // (title, explanation, rpm, torque, gear, engaged, powered).
 //
 // The kinds of step are one table (scenario_steps.h), the kinds of column
-// another (scenario_telemetry.h); the types they share are in scenario_types.h. Steps and rows run on a frame schedule:
-// a step plays after frame round(at / dt) (frame 0 being the scene just
-// started) and a row is taken every round(every / dt) frames, after that
-// frame's steps, so counts are exact whatever the float game clock does.
+// another (scenario_telemetry.h); the types they share are in scenario_types.h. Steps and rows run on a frame
+// schedule: a step plays after frame round(at / dt) (frame 0 being the scene just started) and a row is taken
+// every round(every / dt) frames, after that frame's steps, so counts are exact whatever the float game clock
+// does.
 #pragma once
 
 #include <functional>

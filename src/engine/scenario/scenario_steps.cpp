@@ -215,7 +215,9 @@ void readStepAction(const Value& e, ScenarioStep& step, std::initializer_list<st
   for (const auto& [key, v] : e.members()) {
     if (key == "value" || std::find(others.begin(), others.end(), key) != others.end()) continue;
     const StepKind* k = findStepKind(key);
-    if (!k) throw ScenarioStepError{"unknown member '" + key + "' (a step is one of " + stepKindNames() + ")", v.pos};
+    if (!k)
+      throw ScenarioStepError{"unknown member '" + key + "' (a step is one of " + stepKindNames() + ")",
+                              v.pos};
     if (k->read)
       k->read(v, step);
     else if (v.isString())

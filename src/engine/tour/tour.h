@@ -36,16 +36,16 @@ struct TourCondition {
 };
 
 struct TourStep {
-  std::string caption;              // one to three sentences
-  std::vector<std::string> frame;   // parts (object names) the mechanic's camera frames
-  std::vector<std::string> light;   // parts lit while the step shows
-  int powerPath = -1;               // -1 leaves the power path as it is, else off (0) or on (1)
-  float timeScale = 0;              // 0 leaves the time scale as it is
+  std::string caption;             // one to three sentences
+  std::vector<std::string> frame;  // parts (object names) the mechanic's camera frames
+  std::vector<std::string> light;  // parts lit while the step shows
+  int powerPath = -1;              // -1 leaves the power path as it is, else off (0) or on (1)
+  float timeScale = 0;             // 0 leaves the time scale as it is
   std::vector<ScenarioStep> actions;
-  bool playerActs = false;          // "ask": the player does the actions (headless: the tour does)
-  std::string prompt;               // what the player is asked to do
-  TourCondition until;              // empty kind: the step waits for the player's Next only
-  float within = 30;                // s of game time a headless run allows
+  bool playerActs = false;  // "ask": the player does the actions (headless: the tour does)
+  std::string prompt;       // what the player is asked to do
+  TourCondition until;      // empty kind: the step waits for the player's Next only
+  float within = 30;        // s of game time a headless run allows
   SourcePos pos;
 };
 

@@ -90,7 +90,8 @@ void readCondition(const Value& v, TourStep& step) {
     throw TourError{"\"until\" holds one condition: " + tourConditionNames(), v.pos};
   const auto& [key, value] = v.members().front();
   const TourConditionKind* kind = findTourCondition(key);
-  if (!kind) throw TourError{"unknown condition '" + key + "' (one of " + tourConditionNames() + ")", value.pos};
+  if (!kind)
+    throw TourError{"unknown condition '" + key + "' (one of " + tourConditionNames() + ")", value.pos};
   step.until.kind = key;
   step.until.pos = value.pos;
   if (kind->yesNo) {
@@ -103,14 +104,16 @@ void readCondition(const Value& v, TourStep& step) {
 
 TourStep readStep(const Value& e) {
   if (!e.isObject()) throw TourError{"a step must be an object", e.pos};
-  onlyMembers(e, {"caption", "frame", "light", "powerPath", "timeScale", "do", "ask", "prompt", "until", "within"},
-              "a step");
+  onlyMembers(
+      e, {"caption", "frame", "light", "powerPath", "timeScale", "do", "ask", "prompt", "until", "within"},
+      "a step");
   TourStep step;
   step.pos = e.pos;
   const Value& caption = member(e, "caption", Value::Kind::String);
   step.caption = caption.asString();
   const int n = sentences(step.caption);
-  if (n < 1 || n > 3) throw TourError{"a caption is one to three sentences, found " + std::to_string(n), caption.pos};
+  if (n < 1 || n > 3)
+    throw TourError{"a caption is one to three sentences, found " + std::to_string(n), caption.pos};
   if (const Value* f = e.find("frame")) step.frame = names(*f, "frame");
   if (const Value* l = e.find("light")) step.light = names(*l, "light");
   if (const Value* p = e.find("powerPath")) {
@@ -178,7 +181,8 @@ std::vector<std::string> checkTour(Engine& engine, const Tour& t) {
     const std::string where = stepName(t, i) + ": ";
     for (const auto* list : {&step.frame, &step.light})
       for (const std::string& part : *list)
-        if (!engine.find(part)) problems.push_back(atPlace(t, step.pos, where + "no part named '" + part + "'"));
+        if (!engine.find(part))
+          problems.push_back(atPlace(t, step.pos, where + "no part named '" + part + "'"));
     for (const ScenarioStep& a : step.actions) {
       const std::string why = findStepKind(a.kind)->check(engine, a);
       if (!why.empty()) problems.push_back(atPlace(t, a.pos, where + a.kind + ": " + why));

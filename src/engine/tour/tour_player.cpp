@@ -8,7 +8,11 @@
 namespace cm {
 
 TourPlayer::TourPlayer(Engine& engine, Inspector& inspector, const Tour& tour, bool actForPlayer, Hooks hooks)
-    : engine_(engine), inspector_(inspector), tour_(tour), actForPlayer_(actForPlayer), hooks_(std::move(hooks)) {}
+    : engine_(engine),
+      inspector_(inspector),
+      tour_(tour),
+      actForPlayer_(actForPlayer),
+      hooks_(std::move(hooks)) {}
 
 TourPlayer::~TourPlayer() {
   if (begun_ && !over_) leave();

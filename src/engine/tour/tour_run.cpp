@@ -22,7 +22,8 @@ std::string seconds(float s) {
 
 }  // namespace
 
-int runTourJob(Engine& engine, const std::string& path, TerminalLog& log, std::ostream& out, std::ostream& err) {
+int runTourJob(Engine& engine, const std::string& path, TerminalLog& log, std::ostream& out,
+               std::ostream& err) {
   Tour tour;
   std::string error;
   if (!readTour(path, tour, error)) {
@@ -60,13 +61,14 @@ int runTourJob(Engine& engine, const std::string& path, TerminalLog& log, std::o
     if (player.reached()) {
       log.finish();
       out << "  " << stepName(tour, player.index()) << ": "
-          << (step.until.kind.empty() ? std::string("shown") : player.waitingFor() + " after " + seconds(player.reachedAt()))
+          << (step.until.kind.empty() ? std::string("shown")
+                                      : player.waitingFor() + " after " + seconds(player.reachedAt()))
           << '\n';
       player.next();
     } else if (player.elapsed() > step.within) {
       log.finish();
-      err << "carmech: " << placeText(tour.file, step.until.pos) << ": " << stepName(tour, player.index()) << ": "
-          << player.waitingFor() << " not reached within " << seconds(step.within) << '\n';
+      err << "carmech: " << placeText(tour.file, step.until.pos) << ": " << stepName(tour, player.index())
+          << ": " << player.waitingFor() << " not reached within " << seconds(step.within) << '\n';
       code = 1;
       break;
     }

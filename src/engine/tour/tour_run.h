@@ -13,6 +13,7 @@ class TerminalLog;
 
 // 0 when every step's condition was reached; 1 for a refused tour or a step
 // that was not reached, named in `err`.
-int runTourJob(Engine& engine, const std::string& path, TerminalLog& log, std::ostream& out, std::ostream& err);
+int runTourJob(Engine& engine, const std::string& path, TerminalLog& log, std::ostream& out,
+               std::ostream& err);
 
 }  // namespace cm

@@ -13,7 +13,7 @@
 //   - display metrics: the window's logical size and its drawable pixels
 //     (their ratio is the pixel density), read afresh every frame;
 //   - the first-start policy: whether the keys help opens by itself.
-// runDesktop is each host's entry; openDesktop the program's way to it.
+// runHost is each host's entry; openWindow the program's way to it.
 #pragma once
 
 #include <functional>
@@ -50,24 +50,23 @@ class HostWindow {
   virtual void setSize(int width, int height) = 0;
 };
 
-
 // Opens the window, lets `setup` fill the engine (load a scene), and runs
 // until the window closes. Returns the process exit code.
-int runDesktop(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& setup);
+int runHost(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& setup);
 
 // What the program calls to open the window. Where the front end is built
 // as a module of its own, this loads it first (from beside the program), so
 // that a run without a window never loads the window, GL and sound
-// libraries; in a build linked in one piece it is runDesktop itself. It
+// libraries; in a build linked in one piece it is runHost itself. It
 // takes the engine: on the desktop it goes when the window closes, in the
 // browser (where this returns once the page's frame callback is installed)
 // it stays for the life of the page.
-int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
-                const std::function<bool(Engine&)>& setup);
+int openWindow(std::unique_ptr<Engine> engine, const WindowOptions& options,
+               const std::function<bool(Engine&)>& setup);
 
-// Whether openDesktop returns only once the window has closed (the desktop),
+// Whether openWindow returns only once the window has closed (the desktop),
 // or at once, the page running on after main() (the browser).
-bool openDesktopWaitsForClose();
+bool openWindowWaitsForClose();
 
 // The module's entry point, looked up by this name once it is loaded.
 extern "C" int carmech_desktop_run(Engine& engine, const WindowOptions& options,

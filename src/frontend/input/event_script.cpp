@@ -102,7 +102,9 @@ std::vector<SDL_Event> EventScript::due(long frame, int width, int height) const
     if (e.frame != frame) continue;
     switch (e.kind) {
       case Event::Kind::FingerDown: out.push_back(finger(SDL_FINGERDOWN, e.finger, e.x / w, e.y / h)); break;
-      case Event::Kind::FingerMove: out.push_back(finger(SDL_FINGERMOTION, e.finger, e.x / w, e.y / h)); break;
+      case Event::Kind::FingerMove:
+        out.push_back(finger(SDL_FINGERMOTION, e.finger, e.x / w, e.y / h));
+        break;
       case Event::Kind::FingerUp: out.push_back(finger(SDL_FINGERUP, e.finger, e.x / w, e.y / h)); break;
       case Event::Kind::Click:
         out.push_back(mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(e.x), static_cast<int>(e.y)));

@@ -19,8 +19,8 @@ bool pressButton(Engine& engine, const std::string& label) {
         }
         labels += (labels.empty() ? "'" : ", '") + b->label + "'";
       }
-  std::fprintf(stderr, "carmech: --click %s: no button on the screen is labelled so (there are %s)\n", label.c_str(),
-               labels.empty() ? "none" : labels.c_str());
+  std::fprintf(stderr, "carmech: --click %s: no button on the screen is labelled so (there are %s)\n",
+               label.c_str(), labels.empty() ? "none" : labels.c_str());
   return false;
 }
 

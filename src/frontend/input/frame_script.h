@@ -12,8 +12,8 @@
 namespace cm::frontend {
 
 struct FrameScript {
-  long frame = -1;            // the scene's frame count it plays on; -1 never
-  std::optional<Vec3> pick;   // window pixels
+  long frame = -1;           // the scene's frame count it plays on; -1 never
+  std::optional<Vec3> pick;  // window pixels
   std::vector<std::string> clicks;
 
   bool due(long frameCount) const { return frameCount == frame; }

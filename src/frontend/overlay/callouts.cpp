@@ -42,7 +42,8 @@ bool crosses(float x0, float y0, float x1, float y1, const UiRect& r) {
   return false;
 }
 
-bool fits(const Callout& c, const std::vector<Callout>& placed, const std::vector<UiRect>& blocked, float spacing) {
+bool fits(const Callout& c, const std::vector<Callout>& placed, const std::vector<UiRect>& blocked,
+          float spacing) {
   for (const UiRect& b : blocked)
     if (c.box.overlaps(b)) return false;
   float ex = 0, ey = 0;
@@ -50,7 +51,8 @@ bool fits(const Callout& c, const std::vector<Callout>& placed, const std::vecto
   for (const Callout& p : placed) {
     float px = 0, py = 0;
     lineEnd(p, px, py);
-    const UiRect point{p.x - kPointClearance, p.y - kPointClearance, 2 * kPointClearance, 2 * kPointClearance};
+    const UiRect point{p.x - kPointClearance, p.y - kPointClearance, 2 * kPointClearance,
+                       2 * kPointClearance};
     if (c.box.crowds(p.box, spacing) || c.box.overlaps(point) || crosses(c.x, c.y, ex, ey, p.box) ||
         crosses(p.x, p.y, px, py, c.box))
       return false;

@@ -31,8 +31,10 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
     if (const HoldControl* h = c.hold(); h && h->showsEngineState) {
       const std::optional<DriveState> state = engineStateOf(h->onChange.target.tryGet());
       const bool running = state && state->engineRunning;
-      if (running) p.caption = "Stop engine";
-      else if (state && state->cranking) p.caption = "Cranking…";
+      if (running)
+        p.caption = "Stop engine";
+      else if (state && state->cranking)
+        p.caption = "Cranking…";
       p.lit = running;
     }
     if (c.layout->anchor == UiAnchor::Auto) {

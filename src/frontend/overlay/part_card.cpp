@@ -96,10 +96,13 @@ void PartCardOverlay::placeNames(int width, int height, const std::vector<UiRect
     if (!at || !pickPart(scene, screenRay(view, at->x, at->y, width, height))) continue;
     titles.insert(info->title);
     const float w = ImGui::CalcTextSize(info->title.c_str()).x + 2 * kNamePadding;
-    wanted.push_back({{info->title, at->x, at->y, w, std::max(kNameHeight, ImGui::GetFontSize() + 2 * kNamePadding)},
-                      Ref<SceneObject>(*o), nameRank(info->power)});
+    wanted.push_back(
+        {{info->title, at->x, at->y, w, std::max(kNameHeight, ImGui::GetFontSize() + 2 * kNamePadding)},
+         Ref<SceneObject>(*o),
+         nameRank(info->power)});
   }
-  std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.rank < b.rank; });
+  std::stable_sort(wanted.begin(), wanted.end(),
+                   [](const Wanted& a, const Wanted& b) { return a.rank < b.rank; });
   std::vector<CalloutWanted> order;
   for (const Wanted& w : wanted) order.push_back(w.callout);
   std::vector<UiRect> blocked = occupied;
@@ -179,9 +182,9 @@ bool PartCardOverlay::holdBack(const InputEvent& e, bool overControls, std::vect
       if (e.replayed) return false;
       // A finger on the card's own windows is theirs: ImGui knows where the
       // last pointer was, not where a new finger lands.
-      return pressed(gesture_.press(static_cast<long>(e.finger), e.x, e.y, e.seconds,
-                                    overControls || covers(e.x, e.y)),
-                     e, replays);
+      return pressed(
+          gesture_.press(static_cast<long>(e.finger), e.x, e.y, e.seconds, overControls || covers(e.x, e.y)),
+          e, replays);
     case Kind::FingerMove: {
       const Verdict v = gesture_.move(static_cast<long>(e.finger), e.x, e.y);
       if (v == Verdict::Replay) replays.push_back(replay(e));
@@ -191,8 +194,7 @@ bool PartCardOverlay::holdBack(const InputEvent& e, bool overControls, std::vect
       }
       return v != Verdict::Pass;
     }
-    case Kind::FingerUp:
-      return gesture_.release(static_cast<long>(e.finger), e.seconds) != Verdict::Pass;
+    case Kind::FingerUp: return gesture_.release(static_cast<long>(e.finger), e.seconds) != Verdict::Pass;
     default: return false;
   }
 }

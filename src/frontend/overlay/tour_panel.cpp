@@ -56,7 +56,8 @@ float tourPanelTop(float top, float bottom, float h, const UiRect& framed) {
   const float candidates[] = {top, std::max(top, bottom - h)};
   float best = top, bestCover = -1;
   for (float y : candidates) {
-    const float cover = framed.w < 0 ? 0 : std::max(0.0f, std::min(y + h, framed.y + framed.h) - std::max(y, framed.y));
+    const float cover =
+        framed.w < 0 ? 0 : std::max(0.0f, std::min(y + h, framed.y + framed.h) - std::max(y, framed.y));
     if (bestCover < 0 || cover < bestCover) best = y, bestCover = cover;
     if (cover == 0) break;
   }
@@ -124,14 +125,17 @@ void TourPanel::drawList(const UiMetrics& m) {
   const float w = std::min(m.width - 2 * m.margin, 520 * m.textScale);
   ImGui::SetNextWindowPos(ImVec2(m.width / 2, m.height / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowSize(ImVec2(w, 0), ImGuiCond_Always);
-  ImGui::Begin("Tours", nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove);
+  ImGui::Begin("Tours", nullptr,
+               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove);
   ImGui::SetWindowFontScale(m.textScale);
   const float rowWidth = ImGui::GetContentRegionAvail().x;
   for (const TourListing& t : offered) {
     if (button(t.title.c_str(), rowWidth, m.cell)) {
       listOpen_ = false;
-      if (!session_.start(t.path, error_)) engine_.log().error("the tour could not start: " + error_);
-      else error_.clear();
+      if (!session_.start(t.path, error_))
+        engine_.log().error("the tour could not start: " + error_);
+      else
+        error_.clear();
     }
   }
   if (!error_.empty()) ImGui::TextWrapped("%s", error_.c_str());

@@ -32,6 +32,8 @@ class TourPanel {
   static constexpr Color kLitTint{0.3f, 1.0f, 0.45f, 0.65f};
   // Whether (x, y) lies on one of the tour's windows as last drawn.
   bool covers(float x, float y) const;
+  // The tour's windows and the Learn button as last drawn.
+  const std::vector<UiRect>& windows() const { return windows_; }
   // The windows as last drawn ("window", by title) and their buttons ("button").
   const std::vector<ReportedRect>& reported() const { return reported_; }
 
@@ -45,8 +47,8 @@ class TourPanel {
   TourSession session_;
   std::vector<TourListing> tours_;
   bool listOpen_ = false;
-  std::string error_;       // why the last chosen tour could not start
-  float lastHeight_ = 0;    // the running tour's panel as last drawn
+  std::string error_;     // why the last chosen tour could not start
+  float lastHeight_ = 0;  // the running tour's panel as last drawn
   std::vector<ReportedRect> reported_;
   std::vector<UiRect> windows_;  // as last drawn, for covers()
 };

@@ -138,7 +138,8 @@ std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<FlowItem>& ite
     }
   }
   std::vector<UiRect> out(items.size());
-  float y = m.height - m.margin - height - static_cast<float>(rows.empty() ? 0 : rows.size() - 1) * (height + m.gap);
+  float y = m.height - m.margin - height -
+            static_cast<float>(rows.empty() ? 0 : rows.size() - 1) * (height + m.gap);
   for (const auto& [first, last] : rows) {
     float width = -m.gap;
     for (size_t i = first; i <= last; ++i) width += items[i].width + m.gap;

@@ -171,7 +171,8 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
     entry(d.caption, "dial", UiRect{d.centreX - d.radius, d.centreY - d.radius, 2 * d.radius, 2 * d.radius});
     out << ", \"angle\": " << d.angle << ", \"zeroAngle\": " << d.zeroAngle << ", \"reading\": " << d.reading;
   }
-  for (const DrawnLabel& l : frame_.labels) entry(l.text, l.lampLit < 0 ? "label" : "lamp", l.rect, l.lampLit);
+  for (const DrawnLabel& l : frame_.labels)
+    entry(l.text, l.lampLit < 0 ? "label" : "lamp", l.rect, l.lampLit);
   for (const ReportedRect& r : others) {
     entry(r.label, r.kind.c_str(), r.rect, r.on);
     out << r.fields;

@@ -39,7 +39,8 @@ constexpr float kFlowPeriod = 0.12f;
 void flowPattern(const Shape& s, const PartFlow& flow, DrawItem& item) {
   const Node& n = s.node();
   const Vec3 scale = n.lossyScale();
-  const bool round = s.mesh != Shape::Mesh::Box && (s.mesh != Shape::Mesh::Cylinder || s.length < 2 * s.radius);
+  const bool round =
+      s.mesh != Shape::Mesh::Box && (s.mesh != Shape::Mesh::Cylinder || s.length < 2 * s.radius);
   item.flow[0] = flow.phase;
   item.flow[1] = flow.strength;
   if (round) {
@@ -54,8 +55,10 @@ void flowPattern(const Shape& s, const PartFlow& flow, DrawItem& item) {
   float unit = std::fabs(scale.z);
   if (s.mesh == Shape::Mesh::Box) {
     const Vec3 e{s.size.x * std::fabs(scale.x), s.size.y * std::fabs(scale.y), s.size.z * std::fabs(scale.z)};
-    if (e.x >= e.y && e.x >= e.z) axis = Vec3::right(), unit = std::fabs(scale.x);
-    else if (e.y >= e.z) axis = Vec3::up(), unit = std::fabs(scale.y);
+    if (e.x >= e.y && e.x >= e.z)
+      axis = Vec3::right(), unit = std::fabs(scale.x);
+    else if (e.y >= e.z)
+      axis = Vec3::up(), unit = std::fabs(scale.y);
   }
   if (dot(n.rotation() * axis, flow.downstream) < 0) axis = axis * -1.0f;
   item.flowAxis = axis;

@@ -91,8 +91,7 @@ std::vector<unsigned char> touchedTiles(const ImDrawList& list, ImVec2 origin, I
 
 }  // namespace
 
-OverlayPass::OverlayPass()
-    : program_("overlay"), composite_("overlay_picture") {
+OverlayPass::OverlayPass() : program_("overlay"), composite_("overlay_picture") {
   uToClip_ = program_.uniform("uToClip");
   uTexture_ = program_.uniform("uTexture");
   uCompositeToClip_ = composite_.uniform("uToClip");
@@ -283,8 +282,8 @@ void OverlayPass::render(const ImDrawData* data, const ImDrawList* steady, const
   const int fbWidth = static_cast<int>(size.x * scale.x), fbHeight = static_cast<int>(size.y * scale.y);
   if (fbWidth <= 0 || fbHeight <= 0) return;
   const int lists = data->CmdListsCount;
-  const auto steadyIndex = static_cast<std::size_t>(std::find(data->CmdLists, data->CmdLists + lists, steady) -
-                                                    data->CmdLists);
+  const auto steadyIndex =
+      static_cast<std::size_t>(std::find(data->CmdLists, data->CmdLists + lists, steady) - data->CmdLists);
   if (steadyIndex == static_cast<std::size_t>(lists)) steady = nullptr;
   if (live && live->IdxBuffer.Size == 0) live = nullptr;
   const bool redraw = steady && keep(*steady, *data, fbWidth, fbHeight);

@@ -41,7 +41,8 @@ std::string surfaceVariantName(int shadowTaps, bool transparent) {
 const ShaderVariant& shaderVariant(const std::string& name) {
   for (const ShaderVariant& v : shaderVariants())
     if (v.name == name) return v;
-  throw std::logic_error("no shader variant '" + name + "' in shaderVariants(), which the GLSL check compiles");
+  throw std::logic_error("no shader variant '" + name +
+                         "' in shaderVariants(), which the GLSL check compiles");
 }
 
 }  // namespace cm::frontend

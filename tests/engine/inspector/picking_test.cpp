@@ -10,7 +10,6 @@
 #include "engine/program/program.h"
 #include "platform/part_info.h"
 #include "platform/shape.h"
-#include "platform/part_info.h"
 #include "support/car1_drive.h"
 #include "support/car2_template.h"
 #include "support/screen_projection.h"
@@ -253,8 +252,8 @@ TEST(Picking, ATapPicksThePartNearestTheFingerWithinItsReach) {
     float frontDx, backDx;
     const char* picked;
   };
-  for (const Case& c : {Case{-18, 18, "front"}, Case{18, -18, "front"}, Case{-30, 10, "back"},
-                        Case{10, -30, "front"}}) {
+  for (const Case& c :
+       {Case{-18, 18, "front"}, Case{18, -18, "front"}, Case{-30, 10, "back"}, Case{10, -30, "front"}}) {
     SCOPED_TRACE(std::to_string(c.frontDx) + " / " + std::to_string(c.backDx));
     FingerScene s;
     s.ball("front", c.frontDx, 5);

@@ -17,7 +17,7 @@ constexpr float kStep = 0.02f;
 
 struct Manoeuvre {
   const char* what;
-  Vec3 start;  // on the test track
+  Vec3 start;   // on the test track
   float speed;  // m/s along +z when the manoeuvre begins
   std::function<void(test::TestCar&)> controls;
   float seconds;
@@ -54,15 +54,24 @@ TEST(WheelConvergence, BrakingSlidingCorneringAndClimbingMatchTheFullSweeps) {
       // Locked wheels sliding to a stop at the curve's asymptote, in m.
       {"sliding", {40, 0, -100}, 20, [](test::TestCar& c) { c.brake(5000); }, 5, travelled, 0.01f},
       // Heading after two seconds of a 10° steer at 15 m/s, in degrees.
-      {"cornering", {-60, 0, -120}, 15, [](test::TestCar& c) { c.steer(10); }, 2,
+      {"cornering",
+       {-60, 0, -120},
+       15,
+       [](test::TestCar& c) { c.steer(10); },
+       2,
        [](const test::TestCar& c, Vec3) {
          const Vec3 f = c.object->node().forward();
          return std::atan2(f.x, f.z) * kRad2Deg;
        },
        0.05f},
       // Speed up the 10° slope under full drive, in km/h.
-      {"climbing", {test::TestTrack::slopeX, 0, -8}, 5, [](test::TestCar& c) { c.drive(900); }, 4,
-       [](const test::TestCar& c, Vec3) { return c.forwardSpeed() * 3.6f; }, 0.01f},
+      {"climbing",
+       {test::TestTrack::slopeX, 0, -8},
+       5,
+       [](test::TestCar& c) { c.drive(900); },
+       4,
+       [](const test::TestCar& c, Vec3) { return c.forwardSpeed() * 3.6f; },
+       0.01f},
   };
   for (const Manoeuvre& m : manoeuvres) {
     SCOPED_TRACE(m.what);

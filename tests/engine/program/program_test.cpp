@@ -139,8 +139,10 @@ TEST(Program, TheBinaryExitsWithTheRightCodeAndSaysWhy) {
       {"--headless --showcase --frames 5", 0, "0 errors"},
       {"--showcase --scene " + demo, 2, "give one of them"},
       // A scenario by its name in the content folder, and a content folder that lacks what is asked for.
-      {"--headless --scenario car1_grind", 0, "drive report: " + contentDirectory() + "/scenarios/car1_grind.json"},
-      {"--headless --scenario nope", 2, "the content folder " + contentDirectory() + " has no scenarios/nope.json"},
+      {"--headless --scenario car1_grind", 0,
+       "drive report: " + contentDirectory() + "/scenarios/car1_grind.json"},
+      {"--headless --scenario nope", 2,
+       "the content folder " + contentDirectory() + " has no scenarios/nope.json"},
       {"--headless --scenario drive_car1", 2,
        "the content folder " + nowhere + " (named by $CARMECH_CONTENT) does not exist", nowhere},
       {"--headless --showcase --frames 5", 1,

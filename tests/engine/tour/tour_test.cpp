@@ -1,5 +1,7 @@
 // Guided tours: refused with their place when broken, played headless with
 // each step's condition checked, and every shipped tour played whole.
+#include "engine/tour/tour.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "engine/inspector/inspector.h"
 #include "engine/inspector/picking.h"
 #include "engine/program/program.h"
-#include "engine/tour/tour.h"
 #include "engine/tour/tour_player.h"
 #include "engine/tour/tour_session.h"
 #include "platform/ui.h"
@@ -28,8 +29,10 @@ std::string writeFile(const TempDir& dir, const std::string& name, const std::st
 
 // A tour on the driving level with car 1, its steps given.
 std::string levelTour(const std::string& steps) {
-  return "{\"title\": \"T\", \"scene\": \"" + contentDirectory() + "/scenes/level.json\",\n"
-         " \"settings\": {\"selectedcar\": 0},\n \"steps\": [" + steps + "]}";
+  return "{\"title\": \"T\", \"scene\": \"" + contentDirectory() +
+         "/scenes/level.json\",\n"
+         " \"settings\": {\"selectedcar\": 0},\n \"steps\": [" +
+         steps + "]}";
 }
 
 TEST(TourFile, ABrokenTourIsRefusedWithItsPlace) {
@@ -46,26 +49,34 @@ TEST(TourFile, ABrokenTourIsRefusedWithItsPlace) {
        ":2:14: a caption is one to three sentences, found 0"},
       {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A. B. C. D.\"}]}",
        ":2:14: a caption is one to three sentences, found 4"},
-      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"until\": {\"gears\": 2}}]}",
+      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"until\": "
+       "{\"gears\": 2}}]}",
        ":2:39: unknown condition 'gears'"},
-      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"until\": {\"gear\": true}}]}",
+      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"until\": {\"gear\": "
+       "true}}]}",
        ":2:38: \"gear\" must be a number from -100000 to 100000"},
-      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"until\": {\"engineRunning\": 1}}]}",
+      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"until\": "
+       "{\"engineRunning\": 1}}]}",
        ":2:47: \"engineRunning\" takes true or false"},
-      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"do\": {\"press\": \"S\"}, "
+      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"do\": {\"press\": "
+       "\"S\"}, "
        "\"ask\": {\"press\": \"S\"}}]}",
        ":2:49: a step either does an action or asks for one, not both"},
-      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"ask\": {\"press\": \"S\"}}]}",
+      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"ask\": {\"press\": "
+       "\"S\"}}]}",
        ":2:2: missing \"prompt\""},
       {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"within\": 3}]}",
        ":2:30: \"within\" bounds the wait of an \"until\""},
-      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"do\": {\"shove\": \"S\"}}]}",
+      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"do\": {\"shove\": "
+       "\"S\"}}]}",
        ":2:36: unknown member 'shove'"},
-      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"do\": {\"axis\": \"H\"}}]}",
+      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"do\": {\"axis\": "
+       "\"H\"}}]}",
        ":2:26: missing \"value\""},
       {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"timeScale\": 2}]}",
        ":2:33: \"timeScale\" must be a number from 0.01 to 1"},
-      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"frame\": \"crank\"}]}",
+      {"{\"title\": \"T\", \"scene\": \"x.json\", \"steps\": [\n {\"caption\": \"A.\", \"frame\": "
+       "\"crank\"}]}",
        ":2:29: \"frame\" is a list of part names"},
   };
   for (const Case& c : cases) {
@@ -95,9 +106,11 @@ int playHeadless(const TempDir& dir, const std::string& path, std::string& out, 
 TEST(TourRun, AStepWhoseConditionIsNotReachedInTimeFailsNamingIt) {
   TempDir dir("carmech-tour");
   // Neutral is never left without a shift, so "gear 1" cannot be reached.
-  const std::string path = writeFile(dir, "t.json", levelTour(
-      "{\"caption\": \"Start it.\", \"do\": {\"press\": \"Start\"}, \"until\": {\"engineRunning\": true}, \"within\": 4},\n"
-      "{\"caption\": \"Wait for first.\", \"until\": {\"gear\": 1}, \"within\": 1.5}"));
+  const std::string path =
+      writeFile(dir, "t.json",
+                levelTour("{\"caption\": \"Start it.\", \"do\": {\"press\": \"Start\"}, \"until\": "
+                          "{\"engineRunning\": true}, \"within\": 4},\n"
+                          "{\"caption\": \"Wait for first.\", \"until\": {\"gear\": 1}, \"within\": 1.5}"));
   std::string out, err;
   EXPECT_EQ(playHeadless(dir, path, out, err), 1) << out << err;
   EXPECT_NE(out.find("step 1 of 2 (Start it): the engine running after"), std::string::npos) << out;
@@ -108,8 +121,9 @@ TEST(TourRun, AStepWhoseConditionIsNotReachedInTimeFailsNamingIt) {
 
 TEST(TourRun, AStepThatDoesNotFitItsSceneIsRefusedBeforeAnyFrame) {
   TempDir dir("carmech-tour");
-  const std::string path = writeFile(dir, "t.json", levelTour(
-      "{\"caption\": \"Look.\", \"frame\": [\"crank\", \"carburettor\"], \"do\": {\"press\": \"Ignite\"}}"));
+  const std::string path = writeFile(dir, "t.json",
+                                     levelTour("{\"caption\": \"Look.\", \"frame\": [\"crank\", "
+                                               "\"carburettor\"], \"do\": {\"press\": \"Ignite\"}}"));
   std::string out, err;
   EXPECT_EQ(playHeadless(dir, path, out, err), 1);
   EXPECT_NE(err.find("step 1 of 1 (Look): no part named 'carburettor'"), std::string::npos) << err;
@@ -126,10 +140,12 @@ TEST(TourPlayer, StepsSetTheTimeScaleAndPowerPathAndLeavingRestoresThem) {
   TempDir dir("carmech-tour");
   o.settingsPath = dir.file("settings.json");
   setUpEngine(h.engine, o);
-  const std::string path = writeFile(dir, "t.json", levelTour(
-      "{\"caption\": \"Slow.\", \"timeScale\": 0.25, \"powerPath\": true, \"frame\": [\"flywheel\", \"crank\"],\n"
-      " \"do\": {\"click\": \"Gear up\"}},\n"
-      "{\"caption\": \"Yours.\", \"ask\": {\"click\": \"Gear up\"}, \"prompt\": \"Shift\", \"until\": {\"gear\": 2}}"));
+  const std::string path = writeFile(dir, "t.json",
+                                     levelTour("{\"caption\": \"Slow.\", \"timeScale\": 0.25, \"powerPath\": "
+                                               "true, \"frame\": [\"flywheel\", \"crank\"],\n"
+                                               " \"do\": {\"click\": \"Gear up\"}},\n"
+                                               "{\"caption\": \"Yours.\", \"ask\": {\"click\": \"Gear up\"}, "
+                                               "\"prompt\": \"Shift\", \"until\": {\"gear\": 2}}"));
   Tour tour;
   std::string error;
   ASSERT_TRUE(readTour(path, tour, error)) << error;
@@ -179,9 +195,10 @@ TEST(TourSession, NextWaitsForTheConditionAndAnAskedStepMovesOnOnceDone) {
   TempDir dir("carmech-tour");
   o.settingsPath = dir.file("settings.json");
   setUpEngine(h.engine, o);
-  const std::string path = writeFile(dir, "t.json", levelTour(
-      "{\"caption\": \"Shift.\", \"ask\": {\"click\": \"Gear up\"}, \"prompt\": \"Shift\", \"until\": {\"gear\": 1}},\n"
-      "{\"caption\": \"Done.\"}"));
+  const std::string path = writeFile(dir, "t.json",
+                                     levelTour("{\"caption\": \"Shift.\", \"ask\": {\"click\": \"Gear up\"}, "
+                                               "\"prompt\": \"Shift\", \"until\": {\"gear\": 1}},\n"
+                                               "{\"caption\": \"Done.\"}"));
   Inspector inspector(h.engine);
   TourSession session(h.engine, inspector);
   std::string error;

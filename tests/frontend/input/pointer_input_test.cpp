@@ -54,7 +54,8 @@ TEST(PinchZoom, TheScaleIsTheSpreadOverTheLastFramesSpread) {
   EXPECT_FLOAT_EQ(pinch.update({{3, 363, 0}, {1, 0, 0}}), 1.1f) << "the same pair, listed the other way";
   EXPECT_EQ(pinch.update({{1, 0, 0}}), 1) << "one finger";
   EXPECT_FALSE(pinch.pinching());
-  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100, 0}}), 1) << "the pair back after a one-finger frame starts afresh";
+  EXPECT_EQ(pinch.update({{1, 0, 0}, {3, 100, 0}}), 1)
+      << "the pair back after a one-finger frame starts afresh";
   EXPECT_FLOAT_EQ(pinch.update({{1, 0, 0}, {3, 50, 0}}), 0.5f);
 }
 
@@ -62,7 +63,8 @@ TEST(PinchZoom, TheScaleIsTheSpreadOverTheLastFramesSpread) {
 // y, counted from the bottom, reads 300.
 TEST(PointerInput, TwoFingersSpreadingZoomWithoutDragging) {
   Frames f;
-  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 100), finger(SDL_FINGERDOWN, 2, 400, 100)}).pinchScale, 1);
+  EXPECT_EQ(f.frame({finger(SDL_FINGERDOWN, 1, 300, 100), finger(SDL_FINGERDOWN, 2, 400, 100)}).pinchScale,
+            1);
   const Input& in = f.frame({finger(SDL_FINGERMOTION, 1, 280, 100), finger(SDL_FINGERMOTION, 2, 420, 100)});
   EXPECT_FLOAT_EQ(in.pinchScale, 1.4f);
   EXPECT_EQ(in.mouseScroll, 0);

@@ -12,10 +12,12 @@ CalloutWanted part(const char* title, float x, float y) {
   return {title, x, y, 120, 48};
 }
 
-void expectApart(const std::vector<Callout>& placed, const UiRect& screen, const std::vector<UiRect>& blocked) {
+void expectApart(const std::vector<Callout>& placed, const UiRect& screen,
+                 const std::vector<UiRect>& blocked) {
   for (size_t i = 0; i < placed.size(); ++i) {
     const UiRect& b = placed[i].box;
-    EXPECT_TRUE(b.x >= screen.x && b.y >= screen.y && b.right() <= screen.right() && b.bottom() <= screen.bottom())
+    EXPECT_TRUE(b.x >= screen.x && b.y >= screen.y && b.right() <= screen.right() &&
+                b.bottom() <= screen.bottom())
         << placed[i].title;
     for (const UiRect& k : blocked) EXPECT_FALSE(b.overlaps(k)) << placed[i].title;
     for (size_t j = 0; j < placed.size(); ++j) {

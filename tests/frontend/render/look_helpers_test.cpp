@@ -51,8 +51,10 @@ TEST(SurfacePatterns, RepeatWithoutSeamsAndKeepTheShapesColourOnAverage) {
 TEST(SpriteLook, SmokeBillowsAndSparksShrinkBothFadingIn) {
   const Color smoke{0.55f, 0.55f, 0.55f, 0.6f}, spark{1.0f, 0.6f, 0.1f, 1.0f};
   constexpr float kLife = 4;
-  const SpriteLook smokeBorn = spriteLook(smoke, 0.2f, 0, kLife), smokeOld = spriteLook(smoke, 0.2f, 3.6f, kLife);
-  const SpriteLook sparkBorn = spriteLook(spark, 0.2f, 0, kLife), sparkOld = spriteLook(spark, 0.2f, 3.6f, kLife);
+  const SpriteLook smokeBorn = spriteLook(smoke, 0.2f, 0, kLife),
+                   smokeOld = spriteLook(smoke, 0.2f, 3.6f, kLife);
+  const SpriteLook sparkBorn = spriteLook(spark, 0.2f, 0, kLife),
+                   sparkOld = spriteLook(spark, 0.2f, 3.6f, kLife);
   EXPECT_NEAR(smokeBorn.size, 0.2f * 0.6f, 1e-5f);
   EXPECT_NEAR(smokeOld.size, 0.2f * 1.86f, 1e-5f);
   EXPECT_NEAR(sparkBorn.size, 0.2f, 1e-5f);

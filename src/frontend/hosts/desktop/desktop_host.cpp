@@ -95,7 +95,7 @@ bool chooseVideoDriver(bool screenshot, std::string& message) {
   return false;
 }
 
-int runDesktop(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
+int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
   EventScript script;
   std::string scriptError;
   if (!opt.events.empty() && !script.read(opt.events, scriptError)) {

@@ -6,7 +6,7 @@ namespace cm::frontend {
 
 extern "C" int carmech_desktop_run(Engine& engine, const WindowOptions& options,
                                    const std::function<bool(Engine&)>& setup) {
-  return runDesktop(engine, options, setup);
+  return runHost(engine, options, setup);
 }
 
 }  // namespace cm::frontend

@@ -30,8 +30,8 @@ std::string modulePath() {
 
 }  // namespace
 
-int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
-                const std::function<bool(Engine&)>& setup) {
+int openWindow(std::unique_ptr<Engine> engine, const WindowOptions& options,
+               const std::function<bool(Engine&)>& setup) {
   const std::string path = modulePath();
   // Kept loaded to the end of the process: the engine may hold objects the
   // front end made.
@@ -50,14 +50,14 @@ int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
 
 #else
 
-int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
-                const std::function<bool(Engine&)>& setup) {
-  return runDesktop(*engine, options, setup);
+int openWindow(std::unique_ptr<Engine> engine, const WindowOptions& options,
+               const std::function<bool(Engine&)>& setup) {
+  return runHost(*engine, options, setup);
 }
 
 #endif
 
-bool openDesktopWaitsForClose() {
+bool openWindowWaitsForClose() {
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The browser's host: the page's canvas as an SDL window with an OpenGL ES
 // 3.0 (WebGL 2) context (the GL layer is built with CARMECH_GLES3 here), and
-// the browser's frame callback in place of the desktop's loop. runDesktop
+// the browser's frame callback in place of the desktop's loop. runHost
 // returns once the callback is installed; the front end then runs for the
 // life of the page, one frame per callback with the real time since the last.
 #include <SDL.h>
@@ -37,12 +37,21 @@ void tellPage() {
   const std::string& scene = page->engine->scene().name();
   if (scene != page->scene) {
     page->scene = scene;
-    EM_ASM({ if (Module.carmechScene) Module.carmechScene(UTF8ToString($0)); }, scene.c_str());
+    EM_ASM(
+        {
+          if (Module.carmechScene) Module.carmechScene(UTF8ToString($0));
+        },
+        scene.c_str());
   }
   const int quality = page->engine->screen().qualityLevel;
   if (quality != page->quality) {
     // The level the page started at is no choice; later changes are the menu's.
-    if (page->quality >= 0) EM_ASM({ if (Module.carmechQualityChosen) Module.carmechQualityChosen($0); }, quality);
+    if (page->quality >= 0)
+      EM_ASM(
+          {
+            if (Module.carmechQualityChosen) Module.carmechQualityChosen($0);
+          },
+          quality);
     page->quality = quality;
   }
 }
@@ -88,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE void carmech_back() {
 
 namespace cm::frontend {
 
-int runDesktop(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
+int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(Engine&)>& setup) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "carmech: cannot start SDL: %s\n", SDL_GetError());
     return 1;

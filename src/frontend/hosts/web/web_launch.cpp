@@ -13,13 +13,13 @@ Engine* pageEngine() {
   return kept.get();
 }
 
-int openDesktop(std::unique_ptr<Engine> engine, const WindowOptions& options,
-                const std::function<bool(Engine&)>& setup) {
+int openWindow(std::unique_ptr<Engine> engine, const WindowOptions& options,
+               const std::function<bool(Engine&)>& setup) {
   kept = std::move(engine);
-  return runDesktop(*kept, options, setup);
+  return runHost(*kept, options, setup);
 }
 
-bool openDesktopWaitsForClose() {
+bool openWindowWaitsForClose() {
   return false;
 }
 
