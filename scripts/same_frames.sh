@@ -4,12 +4,13 @@
 # the picture alone (a restructuring, a faster path) did so. Each frame is
 # drawn at a landscape and a portrait size under Xvfb with a fixed frame time.
 #   scripts/same_frames.sh OLD_PROGRAM NEW_PROGRAM [OUT_DIR]
-# Both programs must read the same content/ (it is compiled in as a path).
+# Both programs read the same content: $CARMECH_CONTENT, else this tree's content/.
 set -euo pipefail
 old=${1:?usage: same_frames.sh OLD_PROGRAM NEW_PROGRAM [OUT_DIR]}
 new=${2:?usage: same_frames.sh OLD_PROGRAM NEW_PROGRAM [OUT_DIR]}
 out=${3:-out/same-frames}
 root="$(cd "$(dirname "$0")/.." && pwd)"
+export CARMECH_CONTENT="${CARMECH_CONTENT:-$root/content}"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: apt-get install -y xvfb xauth"; exit 2; }
 mkdir -p "$out"
 
@@ -24,7 +25,7 @@ for size in 1280x720 720x1280; do
   for scene in menu level showcase; do
     case $scene in
       menu) args=() ;;
-      level) args=(--scene "$root/content/scenes/level.json") ;;
+      level) args=(--scene "$CARMECH_CONTENT/scenes/level.json") ;;
       showcase) args=(--showcase) ;;
     esac
     a="$out/$scene-$size-old.png" b="$out/$scene-$size-new.png"
