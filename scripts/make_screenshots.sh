@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the README's pictures with the program itself under Xvfb: the menu,
+# Renders the README's pictures with the program itself under Xvfb: the menu, a
+# part's card (the front page's picture),
 # the level with each car from its side view (where it opens), car 1 in each
 # body look (transparent from the chase view, none, opaque), the showcase, the level and the
 # showcase on a phone held upright, and each car in the mechanic's camera with the parts' names on a
@@ -27,6 +28,8 @@ shot level-transparent --scene content/scenes/level.json --click Camera --click 
 shot level-nobody --scene content/scenes/level.json --click "Body look"
 shot level-opaque --scene content/scenes/level.json --click "Body look" --click "Body look"
 shot showcase --showcase
+# The front page's picture: car 1's third gear wheel tapped in the side view, with its card.
+shot inspector --scene content/scenes/level.json --pick 668,242
 # A phone held upright: the level reached from the menu (so with its banner), and the showcase's pads.
 phone_shot() {  # name, then the program's arguments
   local name=$1
