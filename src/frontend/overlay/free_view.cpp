@@ -85,16 +85,15 @@ std::optional<EyePlace> eyePlace(const Scene& scene) {
   return e;
 }
 
-std::optional<UiRect> mechanismOnScreen(const Scene& scene, float width, float height) {
+std::optional<UiRect> onScreen(const Scene& scene, const std::vector<Vec3>& points, float width, float height) {
   const Camera* cam = activeCamera(scene);
   if (!cam || width <= 0 || height <= 0) return std::nullopt;
-  const SceneObject& car = carOf(*cam);
   const float aspect = width / height;
   const Lens lens = lensOf(cam, aspect);
   const Quat back = cam->node().rotation().inverse();
   const Vec3 eye = cam->node().position();
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  for (Vec3 w : cornersOf(partBoxes(car))) {
+  for (Vec3 w : points) {
     const Vec3 p = back * (w - eye);
     if (p.z < cam->nearClip) continue;
     const float x = (lens.ndcX(p, aspect) + 1) / 2 * width, y = (1 - lens.ndcY(p)) / 2 * height;
@@ -102,6 +101,12 @@ std::optional<UiRect> mechanismOnScreen(const Scene& scene, float width, float h
   }
   if (x0 > x1) return std::nullopt;
   return UiRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<UiRect> mechanismOnScreen(const Scene& scene, float width, float height) {
+  const Camera* cam = activeCamera(scene);
+  if (!cam) return std::nullopt;
+  return onScreen(scene, cornersOf(partBoxes(carOf(*cam))), width, height);
 }
 
 }  // namespace cm::frontend

@@ -25,6 +25,10 @@ UiRect largestFreeRect(const std::vector<UiRect>& covered, float width, float he
 // The rectangle as fractions of the window, as Screen::freeView takes it.
 ScreenArea asScreenArea(const UiRect& r, float width, float height);
 
+// The screen box of world points seen through the drawn camera's lens on a
+// width × height window; none when no point lies in front of it.
+std::optional<UiRect> onScreen(const Scene& scene, const std::vector<Vec3>& points, float width, float height);
+
 // Where the parts with a part description of the car seen through the drawn
 // camera (its topmost ancestor) lie on a width × height window, through the
 // camera's lens; none without such a camera or parts in front of it.

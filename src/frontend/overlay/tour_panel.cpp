@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/inspector/picking.h"
+#include "frontend/overlay/free_view.h"
+#include "platform/part_bounds.h"
 #include "frontend/overlay/ui_fonts.h"
 
 namespace cm::frontend {
@@ -14,27 +16,16 @@ namespace {
 
 constexpr float kFinger = 44;  // px: the smallest a button a finger must hit may be
 
-// The screen box of the framed parts' origins (pixels from the top-left
+// The screen box of the framed parts' bounds (pixels from the top-left
 // corner); w < 0 when the step frames none or none is in front of the camera.
 UiRect framedBox(Engine& engine, const TourStep& step, float width, float height) {
-  const View view = viewOf(engine.scene());
-  // Through the lens the renderer and picking use: the field of view widened
-  // on a narrow screen, the picture lifted or framed as the camera asks.
-  const float aspect = width / height;
-  const Lens lens = lensOf(view.camera, aspect);
-  float x0 = width, y0 = height, x1 = 0, y1 = 0;
-  bool any = false;
-  for (const std::string& name : step.frame) {
-    Ref<SceneObject> part = engine.find(name);
-    if (!part) continue;
-    const Vec3 p = view.rotation.inverse() * (part->node().position() - view.position);
-    if (p.z <= 0) continue;
-    const float x = (lens.ndcX(p, aspect) + 1) / 2 * width;
-    const float y = (1 - lens.ndcY(p)) / 2 * height;
-    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    any = true;
-  }
-  return any ? UiRect{x0, y0, x1 - x0, y1 - y0} : UiRect{0, 0, -1, 0};
+  std::vector<PartBox> boxes;
+  for (const std::string& name : step.frame)
+    if (Ref<SceneObject> part = engine.find(name)) {
+      const std::vector<PartBox> own = boxesOfPart(*part);
+      boxes.insert(boxes.end(), own.begin(), own.end());
+    }
+  return onScreen(engine.scene(), cornersOf(boxes), width, height).value_or(UiRect{0, 0, -1, 0});
 }
 
 // The free band between what the overlay drew in the top and bottom parts of the screen.

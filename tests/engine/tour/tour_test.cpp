@@ -35,6 +35,18 @@ std::string levelTour(const std::string& steps) {
          steps + "]}";
 }
 
+// A headless engine set up as the program sets one up, with settings and
+// tour files in a folder of the test's own.
+struct LevelEngine {
+  test::Headless h;
+  TempDir dir{"carmech-tour"};
+  LevelEngine() {
+    ProgramOptions o;
+    o.settingsPath = dir.file("settings.json");
+    setUpEngine(h.engine, o);
+  }
+};
+
 TEST(TourFile, ABrokenTourIsRefusedWithItsPlace) {
   TempDir dir("carmech-tour");
   struct Case {
@@ -135,12 +147,9 @@ TEST(TourRun, AStepThatDoesNotFitItsSceneIsRefusedBeforeAnyFrame) {
 // action for the player, does not play a step's actions again on the way
 // back, and gives back what it found when it leaves.
 TEST(TourPlayer, StepsSetTheTimeScaleAndPowerPathAndLeavingRestoresThem) {
-  test::Headless h;
-  ProgramOptions o;
-  TempDir dir("carmech-tour");
-  o.settingsPath = dir.file("settings.json");
-  setUpEngine(h.engine, o);
-  const std::string path = writeFile(dir, "t.json",
+  LevelEngine level;
+  test::Headless& h = level.h;
+  const std::string path = writeFile(level.dir, "t.json",
                                      levelTour("{\"caption\": \"Slow.\", \"timeScale\": 0.25, \"powerPath\": "
                                                "true, \"frame\": [\"flywheel\", \"crank\"],\n"
                                                " \"do\": {\"click\": \"Gear up\"}},\n"
@@ -190,12 +199,9 @@ TEST(TourPlayer, StepsSetTheTimeScaleAndPowerPathAndLeavingRestoresThem) {
 // was asked for moves on by itself a second after it is done, and the level
 // offers the tours of the car it shows.
 TEST(TourSession, NextWaitsForTheConditionAndAnAskedStepMovesOnOnceDone) {
-  test::Headless h;
-  ProgramOptions o;
-  TempDir dir("carmech-tour");
-  o.settingsPath = dir.file("settings.json");
-  setUpEngine(h.engine, o);
-  const std::string path = writeFile(dir, "t.json",
+  LevelEngine level;
+  test::Headless& h = level.h;
+  const std::string path = writeFile(level.dir, "t.json",
                                      levelTour("{\"caption\": \"Shift.\", \"ask\": {\"click\": \"Gear up\"}, "
                                                "\"prompt\": \"Shift\", \"until\": {\"gear\": 1}},\n"
                                                "{\"caption\": \"Done.\"}"));
