@@ -120,7 +120,7 @@ TEST(PickingFrame, AFingerNearAPartOpensItsCardAsFarAsTheDensityReaches) {
 
 bool keptClear(const Entry& e) {
   return e.kind == "button" || e.kind == "hold" || e.kind == "slider" || e.kind == "key" || e.kind == "dial" ||
-         e.kind == "lamp" || e.kind == "label" || e.kind == "banner";
+         e.kind == "lamp" || e.kind == "label" || e.kind == "banner" || e.kind == "panel";
 }
 
 // The level with car 1 at phone and tablet sizes, both ways up, and a

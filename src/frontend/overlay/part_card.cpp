@@ -304,6 +304,7 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   const PartCard* card = inspector_.card();
   if (!card) ImGui::TextDisabled("%s", kHint);
   keepWindowRect("Inspector");
+  windows_.back().fields = ", \"textSize\": " + std::to_string(ImGui::GetFontSize());
   if (!folded)
     windows_.push_back({"Power path", "toggle",
                         UiRect{boxMin.x, boxMin.y, boxMax.x - boxMin.x, boxMax.y - boxMin.y},
