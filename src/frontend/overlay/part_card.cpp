@@ -225,6 +225,21 @@ Color PartCardOverlay::tintFor(const SceneObject& object) const {
   return lit_.count(part) ? kPowerTint : Color{0, 0, 0, 0};
 }
 
+namespace {
+
+// The toggles' row on a short screen: both check boxes (a frame-tall box, a
+// space and the label each) side by side.
+float togglesRowWidth(float fontScale) {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float box = ImGui::GetFontSize() * fontScale + 2 * st.FramePadding.y;
+  float w = st.ItemSpacing.x;
+  for (const char* label : {"Power path", "Names"})
+    w += box + st.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x * fontScale;
+  return w;
+}
+
+}  // namespace
+
 void PartCardOverlay::draw(int width, int height, float top, const std::vector<UiRect>& occupied) {
   if (!pendingTap_) pendingTap_ = gesture_.takeTap();
   // A tap on a name opens its part's card.
@@ -239,23 +254,31 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   windows_.clear();
   if (!sceneHasParts(engine_)) return names_.clear();
 
-  const ImGuiIO& io = ImGui::GetIO();
   const FingerStyle style(width, height);
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
+  // Docked at the top right, as big as it was last drawn; moved left past the
+  // controls and the cluster it would cover there.
+  const UiRect at =
+      dockedTopRight(inspectorSize_.w, inspectorSize_.h, top, static_cast<float>(width), occupied, 10, 8);
+  ImGui::SetNextWindowPos(ImVec2(at.right(), top), ImGuiCond_Always, ImVec2(1, 0));
   // On a phone, either way up, it opens folded: on its side it would reach the
   // controls below it, upright it would cover the car between the top
   // controls and the instruments.
   ImGui::SetNextWindowCollapsed(static_cast<float>(std::min(width, height)) < kShortScreen, ImGuiCond_Once);
   // One width whether a card is open or not (its hint goes then), so that the
   // free 3D view beside it, which the cameras frame, stays put.
+  // On a short screen (a phone on its side) the toggles stand side by side:
+  // stacked, the unfolded window would reach the controls below it.
+  const bool sideBySide = static_cast<float>(height) < kShortScreen;
   const ImGuiStyle& st = ImGui::GetStyle();
-  const float inspectorWidth =
-      ImGui::CalcTextSize(kHint).x * style.fontScale + 2 * st.WindowPadding.x + 2 * st.WindowBorderSize;
+  const float content = std::max(ImGui::CalcTextSize(kHint).x * style.fontScale,
+                                 sideBySide ? togglesRowWidth(style.fontScale) : 0.0f);
+  const float inspectorWidth = content + 2 * st.WindowPadding.x + 2 * st.WindowBorderSize;
   ImGui::SetNextWindowSizeConstraints(ImVec2(inspectorWidth, 0), ImVec2(inspectorWidth, FLT_MAX));
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar);
   ImGui::SetWindowFontScale(style.fontScale);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();
+  if (sideBySide) ImGui::SameLine();
   ImGui::Checkbox("Names", &showNames);
   const ImVec2 namesMin = ImGui::GetItemRectMin(), namesMax = ImGui::GetItemRectMax();
   const bool folded = ImGui::IsWindowCollapsed();
@@ -271,6 +294,7 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
     windows_.push_back({"Names", "toggle",
                         UiRect{namesMin.x, namesMin.y, namesMax.x - namesMin.x, namesMax.y - namesMin.y},
                         showNames ? 1 : 0});
+  inspectorSize_ = UiRect{0, 0, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
   const ImVec2 below(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
                      ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8);
   ImGui::End();

@@ -69,6 +69,7 @@ class PartCardOverlay {
   PowerFlow flow_;
   // The windows as last drawn, the Inspector first, its toggles and the card's Close.
   std::vector<ReportedRect> windows_;
+  UiRect inspectorSize_;  // the Inspector window as last drawn (w, h), to place it by
   void keepWindowRect(const std::string& label);
   // The last ImGui item's rectangle, for the layout report.
   void keepItemRect(const std::string& label, const std::string& kind, int on = -1);
