@@ -235,6 +235,21 @@ Color PartCardOverlay::tintFor(const SceneObject& object) const {
   return lit_.count(part) ? kPowerTint : Color{0, 0, 0, 0};
 }
 
+namespace {
+
+// The toggles' row on a short screen: both check boxes (a frame-tall box, a
+// space and the label each) side by side.
+float togglesRowWidth(float fontScale) {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float box = ImGui::GetFontSize() * fontScale + 2 * st.FramePadding.y;
+  float w = st.ItemSpacing.x;
+  for (const char* label : {"Power path", "Names"})
+    w += box + st.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x * fontScale;
+  return w;
+}
+
+}  // namespace
+
 bool PartCardOverlay::drawCardBody(const PartCard& card, float frame, bool fullWidth) {
   const ImGuiStyle& st = ImGui::GetStyle();
   const float buttonHeight = std::max(frame, ImGui::GetFrameHeight() * 1.3f);
@@ -288,23 +303,32 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   picked_.reset();
   if (!sceneHasParts(engine_)) return names_.clear();
 
-  const ImGuiIO& io = ImGui::GetIO();
   const FingerStyle style(width, height);
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
+  // Docked at the top right, as big as it was last drawn; moved left past the
+  // controls and the cluster it would cover there.
+  const UiRect at =
+      dockedTopRight(inspectorSize_.w, inspectorSize_.h, top, static_cast<float>(width), occupied, 10, 8);
+  ImGui::SetNextWindowPos(ImVec2(at.right(), top), ImGuiCond_Always, ImVec2(1, 0));
   // On a phone, either way up, it opens folded: on its side it would reach the
   // controls below it, upright it would cover the car between the top
   // controls and the instruments.
   ImGui::SetNextWindowCollapsed(static_cast<float>(std::min(width, height)) < kShortScreen, ImGuiCond_Once);
   // One width whether a card is open or not (its hint goes then), so that the
   // free 3D view beside it, which the cameras frame, stays put.
+  // On a short screen (a phone on its side) the toggles stand side by side:
+  // stacked, the unfolded window would reach the controls below it.
+  const bool sideBySide = static_cast<float>(height) < kShortScreen;
   const ImGuiStyle& inspectorStyle = ImGui::GetStyle();
+  const float content = std::max(ImGui::CalcTextSize(kHint).x * style.fontScale,
+                                 sideBySide ? togglesRowWidth(style.fontScale) : 0.0f);
   const float inspectorWidth =
-      ImGui::CalcTextSize(kHint).x * style.fontScale + 2 * inspectorStyle.WindowPadding.x + 2 * inspectorStyle.WindowBorderSize;
+      content + 2 * inspectorStyle.WindowPadding.x + 2 * inspectorStyle.WindowBorderSize;
   ImGui::SetNextWindowSizeConstraints(ImVec2(inspectorWidth, 0), ImVec2(inspectorWidth, FLT_MAX));
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar);
   ImGui::SetWindowFontScale(style.fontScale);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();
+  if (sideBySide) ImGui::SameLine();
   ImGui::Checkbox("Names", &showNames);
   const ImVec2 namesMin = ImGui::GetItemRectMin(), namesMax = ImGui::GetItemRectMax();
   const bool folded = ImGui::IsWindowCollapsed();
@@ -320,6 +344,7 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
     windows_.push_back({"Names", "toggle",
                         UiRect{namesMin.x, namesMin.y, namesMax.x - namesMin.x, namesMax.y - namesMin.y},
                         showNames ? 1 : 0});
+  inspectorSize_ = UiRect{0, 0, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
   ImGui::End();
   if (!card) {
     placeNames(width, height, occupied);
@@ -348,8 +373,8 @@ void PartCardOverlay::drawCard(const PartCard& card, float fontScale, float fram
   wish.width = std::min(400.0f, static_cast<float>(width) - 20);
   wish.titleHeight = frame;
   wish.height = cardHeight_ > 0 ? cardHeight_ : 6 * frame;
-  const CardPlace place =
-      placeCard(UiRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, wish, part, taken, cardPlace_);
+  const CardPlace place = placeCard(UiRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, wish,
+                                    part, taken, cardPlace_);
   cardPlace_ = place;
   picked_ = part.w > 0 ? std::optional<ReportedRect>({card.title, "picked", part}) : std::nullopt;
 

@@ -41,7 +41,8 @@ class PartCardOverlay {
   void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
 
   Inspector& inspector() { return inspector_; }
-  // How far from a tap's centre, in logical pixels, a part is still picked (the front end's, from the display).
+  // How far from a tap's centre, in logical pixels, a part is still picked (the
+  // front end's, from the display).
   float tapRadius = fingerRadius(1);
   // Whether the parts' names are shown in callouts (the Inspector's "Names" toggle).
   bool showNames = false;
@@ -73,6 +74,7 @@ class PartCardOverlay {
   PowerFlow flow_;
   // The windows as last drawn, the Inspector first, its toggles and the card's Close.
   std::vector<ReportedRect> windows_;
+  UiRect inspectorSize_;  // the Inspector window as last drawn (w, h), to place it by
   void keepWindowRect(const std::string& label);
   // The last ImGui item's rectangle, for the layout report.
   void keepItemRect(const std::string& label, const std::string& kind, int on = -1);
