@@ -305,9 +305,9 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
 
   const FingerStyle style(width, height);
   // Docked at the top right, as big as it was last drawn; moved left past the
-  // controls and the cluster it would cover there.
+  // controls and the cluster it would cover there (over a caption, if need be).
   const UiRect at =
-      dockedTopRight(inspectorSize_.w, inspectorSize_.h, top, static_cast<float>(width), occupied, 10, 8);
+      dockedTopRight(inspectorSize_.w, inspectorSize_.h, top, static_cast<float>(width), keepClear, 10, 8);
   ImGui::SetNextWindowPos(ImVec2(at.right(), top), ImGuiCond_Always, ImVec2(1, 0));
   // On a phone, either way up, it opens folded: on its side it would reach the
   // controls below it, upright it would cover the car between the top

@@ -44,6 +44,9 @@ class PartCardOverlay {
   // How far from a tap's centre, in logical pixels, a part is still picked (the
   // front end's, from the display).
   float tapRadius = fingerRadius(1);
+  // What the Inspector window must leave uncovered (the controls and the
+  // cluster): docked at the top right, it moves left past them.
+  std::vector<UiRect> keepClear;
   // Whether the parts' names are shown in callouts (the Inspector's "Names" toggle).
   bool showNames = false;
   // The left edge of the inspector's window as last drawn (`width` / 2 before it is first drawn).
