@@ -33,5 +33,30 @@ void BM_LoopFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopFrame)->Arg(1000)->Arg(10000);
 
+// Hooks of its own on every component, none on most (the showcase has 360
+// components and 74 per-frame hooks): the loop visits only the components
+// whose types have a pass's hook, so `s/component` is the per-frame cost the
+// others add.
+struct NoHooks : Component {
+  void onStart() override {}
+};
+void BM_LoopFrameOneInTenHooked(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  test::Headless h;
+  h.engine.time().fixedDeltaTime = 1.0f / 64;
+  for (int i = 0; i < objects; ++i) {
+    SceneObject& o = h.object("o" + std::to_string(i));
+    if (i % 10 == 0)
+      o.addComponent<Trivial>();
+    else
+      o.addComponent<NoHooks>();
+  }
+  h.frames(1, 1.0f / 64);
+  for (auto _ : state) h.engine.frame(1.0f / 64);
+  state.counters["s/component"] =
+      benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoopFrameOneInTenHooked)->Arg(1000)->Arg(10000);
+
 }  // namespace
 }  // namespace cm

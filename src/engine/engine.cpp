@@ -128,10 +128,15 @@ void Engine::activeStateChanged(Component& c) {
   bool active = c.isActiveAndEnabled();
   if (active == c.enableHookActive()) return;
   LifecycleAccess::setEnableHookActive(c, active);
-  if (active)
+  if (active) {
+    // Becoming active puts it back in the passes it has work in; becoming
+    // inactive takes it out when a pass next reaches it.
+    for (unsigned hook : {kPhysicsStepHook, kFrameHook, kLateFrameHook})
+      if (!c.started() || (c.loopHooks() & hook)) scene_->hookList(hook).insert(c);
     callHook(c, Hook::Enable, [&] { c.onEnable(); });
-  else
+  } else {
     callHook(c, Hook::Disable, [&] { c.onDisable(); });
+  }
 }
 
 void Engine::adopt(std::vector<std::unique_ptr<SceneObject>> objects) {
@@ -176,28 +181,35 @@ void Engine::ensureStarted(Component& c) {
 }
 
 void Engine::runPendingStarts() {
-  auto& comps = scene_->components();
   // Components that start hooks create wait for the next pass (still before
   // their first frame hook): a start hook that creates another of its kind
   // would otherwise keep this pass going for ever.
-  const size_t n = comps.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component& c = *comps[i];
-    if (!c.started() && c.isActiveAndEnabled()) ensureStarted(c);
+  HookList::Cursor at(scene_->unstarted(), scene_->nextLoopOrder());
+  while (Component* c = at.next()) {
+    if (!c->started() && c->isActiveAndEnabled()) ensureStarted(*c);
+    if (c->started()) at.dropLast();
   }
 }
 
+// One pass of a per-frame hook over the scene's list for it, in component
+// order. A component not started yet is started where the pass reaches it,
+// whether or not its type has this hook, as it would be by every pass.
 template <class F>
-void Engine::forEachActive(Hook hook, F&& call) {
-  auto& comps = scene_->components();
+void Engine::forEachActive(Hook hook, unsigned loopHook, F&& call) {
   // Components added during this pass wait for the next one.
-  const size_t n = comps.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component& c = *comps[i];
-    if (!c.isActiveAndEnabled()) continue;
-    if (!c.started()) ensureStarted(c);
-    if (!c.isActiveAndEnabled()) continue;
-    callHook(c, hook, [&] { call(c); });
+  HookList::Cursor at(scene_->hookList(loopHook), scene_->nextLoopOrder());
+  while (Component* c = at.next()) {
+    if (!c->isActiveAndEnabled()) {
+      at.dropLast();
+      continue;
+    }
+    if (!c->started()) ensureStarted(*c);
+    if (!c->isActiveAndEnabled()) continue;
+    if (!(c->loopHooks() & loopHook)) {
+      at.dropLast();
+      continue;
+    }
+    callHook(*c, hook, [&] { call(*c); });
   }
 }
 
@@ -234,7 +246,7 @@ void Engine::frame(float realSeconds) {
     time_.deltaTime = time_.fixedDeltaTime;
     time_.inPhysicsStep = true;
     const float step = time_.fixedDeltaTime;
-    forEachActive(Hook::PhysicsStep, [](Component& c) { c.onPhysicsStep(); });
+    forEachActive(Hook::PhysicsStep, kPhysicsStepHook, [](Component& c) { c.onPhysicsStep(); });
     for (SceneSystem* s : scene_->systems()) s->simulatePhysics(*this, step);
     time_.inPhysicsStep = false;
   }
@@ -242,8 +254,8 @@ void Engine::frame(float realSeconds) {
   time_.deltaTime = frameDelta;
 
   for (const auto& advance : frameServices_) advance();
-  forEachActive(Hook::Frame, [](Component& c) { c.onFrame(); });
-  forEachActive(Hook::LateFrame, [](Component& c) { c.onLateFrame(); });
+  forEachActive(Hook::Frame, kFrameHook, [](Component& c) { c.onFrame(); });
+  forEachActive(Hook::LateFrame, kLateFrameHook, [](Component& c) { c.onLateFrame(); });
   for (SceneSystem* s : scene_->systems()) s->endFrame(*this, time_.deltaTime);
 
   sceneLoading_->endOfFrame(*this);

@@ -139,7 +139,7 @@ class Engine : public World {
   void suspendedFrame();
   void create(Component& c);
   template <class F>
-  void forEachActive(Hook hook, F&& call);
+  void forEachActive(Hook hook, unsigned loopHook, F&& call);
 
   // Sets the running hook's component for one call and restores the outer one, exceptions included.
   class RunningHook {

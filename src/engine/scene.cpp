@@ -18,12 +18,20 @@ SceneObject& Scene::add(std::unique_ptr<SceneObject> obj) {
   return ref;
 }
 
+void Scene::addComponent(Component& c) {
+  LifecycleAccess::setLoopOrder(c, nextLoopOrder_++);
+  components_.push_back(&c);
+  unstarted_.insert(c);
+}
+
 void Scene::collectDestroyed() {
   bool any = false;
   for (const auto& o : objects_) any |= !o->alive();
   if (!any) return;
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return !c->object().alive(); }),
+  const auto gone = [](const Component& c) { return !c.object().alive(); };
+  for (HookList& list : hookLists_) list.eraseIf(gone);
+  unstarted_.eraseIf(gone);
+  components_.erase(std::remove_if(components_.begin(), components_.end(), [&](Component* c) { return gone(*c); }),
                     components_.end());
   for (auto& o : objects_)
     if (!o->alive()) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/hook_list.h"
 #include "engine/scene_system.h"
 #include "platform/ref.h"
 #include "platform/scene_object.h"
@@ -31,7 +32,18 @@ class Scene {
 
   // Components in creation order, for the loop (owned by their objects).
   std::vector<Component*>& components() { return components_; }
-  void addComponent(Component& c) { components_.push_back(&c); }
+  // Gives c the next place in the order; it waits to be started.
+  void addComponent(Component& c);
+  // The loop order the next component added will get.
+  std::uint64_t nextLoopOrder() const { return nextLoopOrder_; }
+
+  // What each pass of the loop visits: for a per-frame hook (one bit of
+  // LoopHook), the active components whose type overrides it and the active
+  // ones not yet started; the engine inserts a component as it becomes
+  // active, and a pass drops those it finds inactive or with nothing to do.
+  HookList& hookList(unsigned loopHook) { return hookLists_[loopHook >> 1]; }
+  // Components not started yet, active or not.
+  HookList& unstarted() { return unstarted_; }
 
   // Objects that came from the scene's file, as opposed to those created or
   // instantiated while it runs: saving the scene writes only these.
@@ -76,6 +88,9 @@ class Scene {
   std::vector<SceneSystem*> systemOrder_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
+  std::uint64_t nextLoopOrder_ = 1;
+  HookList hookLists_[3];
+  HookList unstarted_;
   std::vector<Ref<SceneObject>> sceneData_;
   std::unordered_map<const SceneObject*, std::shared_ptr<const TemplateChain>> templateChains_;
 };

@@ -148,6 +148,11 @@ bool FrontEnd::frame(float realSeconds) {
     // (as they were last drawn: the tours draw after the inspector).
     std::vector<UiRect> occupiedWithTours = overlay_->occupied();
     occupiedWithTours.insert(occupiedWithTours.end(), tours_.windows().begin(), tours_.windows().end());
+    // A tap reaches a fingertip's 7 mm at the display's density, in the logical pixels taps come in.
+    cards_.tapRadius = fingerRadius(geometry_.logicalDensity());
+    const OverlayFrame& drawn = overlay_->lastFrame();
+    cards_.keepClear = drawn.panels;
+    for (const PlacedControl& p : drawn.controls) cards_.keepClear.push_back(p.rect);
     cards_.draw(geometry_.width, geometry_.height,
                 overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
                 occupiedWithTours);
@@ -249,6 +254,10 @@ std::string FrontEnd::layoutJson() const {
                       ", \"aboveFloor\": " + std::to_string(eye->aboveFloor) +
                           ", \"insidePart\": " + inside.substr(0, inside.find_last_not_of('\n') + 1)});
   }
+  // How far a tap reaches, in logical pixels, and the display density it comes from.
+  others.push_back({"tap radius", "pick", UiRect{}, -1,
+                    ", \"radius\": " + std::to_string(cards_.tapRadius) +
+                        ", \"density\": " + std::to_string(geometry_.pixelDensity)});
   // The last frame's game time against its real time, to see slow motion by.
   others.push_back({"frame time", "clock", UiRect{}, -1,
                     ", \"frameTime\": " + std::to_string(engine_.time().deltaTime) +

@@ -2,7 +2,9 @@
 // component may reach. Components reach the engine only through World.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/lifetime.h"
 #include "platform/ref.h"
@@ -17,6 +19,24 @@ class DebugDraw;
 struct Time;
 class Log;
 struct TypeInfo;
+
+// The per-frame hooks, as bits: which of them a component type overrides.
+enum LoopHook : unsigned { kPhysicsStepHook = 1, kFrameHook = 2, kLateFrameHook = 4, kEveryLoopHook = 7 };
+
+class Component;
+
+// The per-frame hooks that C overrides, known at compile time: a hook that C
+// does not override names Component's own member. The loop calls a
+// component only in the passes of the hooks its type overrides.
+template <class C>
+constexpr unsigned loopHooksOf() {
+  using Hook = void (Component::*)();
+  unsigned hooks = 0;
+  if constexpr (!std::is_same_v<decltype(&C::onPhysicsStep), Hook>) hooks |= kPhysicsStepHook;
+  if constexpr (!std::is_same_v<decltype(&C::onFrame), Hook>) hooks |= kFrameHook;
+  if constexpr (!std::is_same_v<decltype(&C::onLateFrame), Hook>) hooks |= kLateFrameHook;
+  return hooks;
+}
 
 class Component : public Lifetime {
  public:
@@ -55,6 +75,11 @@ class Component : public Lifetime {
   bool started() const { return started_; }
   // Whether the enable hook has run without a matching disable hook.
   bool enableHookActive() const { return enableHookActive_; }
+  // The per-frame hooks this component's type overrides (every one when the
+  // type is not known: a component handed over already made).
+  unsigned loopHooks() const { return loopHooks_; }
+  // Its place in the scene's order of components: later ones have higher numbers.
+  std::uint64_t loopOrder() const { return loopOrder_; }
 
  private:
   friend class SceneObject;
@@ -65,6 +90,8 @@ class Component : public Lifetime {
   bool created_ = false;
   bool started_ = false;
   bool enableHookActive_ = false;
+  unsigned loopHooks_ = kEveryLoopHook;
+  std::uint64_t loopOrder_ = 0;
 };
 
 // Engine-side access to the lifecycle flags.
@@ -75,6 +102,8 @@ class LifecycleAccess {
   static void setEnableHookActive(Component& c, bool on) { c.enableHookActive_ = on; }
   static void setType(Component& c, const TypeInfo* t) { c.type_ = t; }
   static void kill(Component& c) { c.endLife(); }
+  static void setLoopHooks(Component& c, unsigned hooks) { c.loopHooks_ = hooks; }
+  static void setLoopOrder(Component& c, std::uint64_t order) { c.loopOrder_ = order; }
 };
 
 }  // namespace cm

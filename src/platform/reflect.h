@@ -189,7 +189,11 @@ bool registerComponent(const char* name) {
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->type = std::type_index(typeid(C));
-  info->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+  info->create = [] {
+    auto c = std::make_unique<C>();
+    LifecycleAccess::setLoopHooks(*c, loopHooksOf<C>());
+    return std::unique_ptr<Component>(std::move(c));
+  };
   TypeBuilder<C> b(*info);
   C::describe(b);
   TypeRegistry::instance().add(std::move(info));

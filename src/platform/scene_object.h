@@ -40,6 +40,7 @@ class SceneObject : public Lifetime {
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    LifecycleAccess::setLoopHooks(*c, loopHooksOf<T>());
     T& ref = *c;
     addComponent(std::move(c));
     return ref;

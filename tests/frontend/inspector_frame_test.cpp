@@ -96,11 +96,11 @@ TEST(InspectorFrame, TappedPartIsTintedAndItsCardOpens) {
   const float before = plain.mean(640, 360, 2) - plain.mean(640, 360, 0);
   const float after = picked.mean(640, 360, 2) - picked.mean(640, 360, 0);
   EXPECT_GT(after - before, 0.05f) << "blue minus red " << before << " -> " << after;
-  // The card window stands at the top right, under the Inspector window,
-  // where it is reported.
+  // The card window stands beside the part, where it is reported.
   const Entry* card = picked.find("Widget", "window");
-  ASSERT_TRUE(card) << "no card in the layout report";
-  EXPECT_GT(card->x, 640) << "at the right";
+  const Entry* part = picked.find("Widget", "picked");
+  ASSERT_TRUE(card && part) << "no card or picked part in the layout report";
+  EXPECT_TRUE(card->x >= part->x + part->w || card->x + card->w <= part->x) << "the card covers the part";
   const int cx = static_cast<int>(card->cx()), cy = static_cast<int>(card->cy());
   float changed = 0;
   for (int c = 0; c < 3; ++c) changed += std::abs(picked.mean(cx, cy, c, 20) - plain.mean(cx, cy, c, 20));

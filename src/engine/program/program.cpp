@@ -40,6 +40,8 @@ std::string usageText() {
          "  --quality N               window: start at graphics quality level N (0 low, 1 medium, 2 high)\n"
          "  --window WxH              window: open at W x H logical pixels, as a phone's or tablet's screen\n"
          "                            (at most 4096 a side)\n"
+         "  --pixel-density D         window: take the display to have D pixels per 1/160 inch (0.5 to 8),\n"
+         "                            for how far a tap reaches (default: what the display reports)\n"
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory for the\n"
@@ -88,6 +90,16 @@ bool parsePoint(const std::string& v, float& x, float& y) {
   if (*end != '\0' || !(dy <= 100000)) return false;
   x = static_cast<float>(dx);
   y = static_cast<float>(dy);
+  return true;
+}
+
+// A pixel density: a plain decimal number within what displays have.
+bool parseDensity(const std::string& v, float& out) {
+  if (v.empty() || v.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double d = std::strtod(v.c_str(), &end);
+  if (*end != '\0' || !(d >= 0.5 && d <= 8)) return false;
+  out = static_cast<float>(d);
   return true;
 }
 
@@ -234,6 +246,13 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
         return false;
       }
       o.window.quality = v[0] - '0';
+    } else if (a == "--pixel-density") {
+      std::string v;
+      if (!value(v)) return false;
+      if (!parseDensity(v, o.window.pixelDensity)) {
+        error = "--pixel-density needs a number from 0.5 to 8, not '" + v + "'";
+        return false;
+      }
     } else if (a == "--test-adverts") {
       o.testAdverts = true;
     } else if (a == "--dt") {

@@ -23,6 +23,8 @@ struct WindowOptions {
   bool names = false;                     // the parts' name callouts on from the start
   int windowWidth = 0, windowHeight = 0;  // logical pixels; 0 fits the default to the display
   int quality = -1;      // the graphics quality level to start at (0..2); -1 keeps the engine's
+  // The display's pixels per 1/160 inch, for how far a tap reaches; 0 asks the display.
+  float pixelDensity = 0;
   std::string events;    // with a screenshot: input events to play at given frames (JSON)
   std::string uiLayout;  // with a screenshot: write the laid-out controls (JSON) here
   std::string title = "carmech";

@@ -10,12 +10,14 @@
 //     AudioOutput opens it;
 //   - where settings live: the engine's settings file, kept through the
 //     platform's storage (a file, or the browser's IndexedDB);
-//   - display metrics: the window's logical size and its drawable pixels
-//     (their ratio is the pixel density), read afresh every frame;
+//   - display metrics: the window's logical size, its drawable pixels and
+//     the display's pixel density (desktop: its DPI / 160; browser: the
+//     device-pixel ratio), read afresh every frame;
 //   - the first-start policy: whether the keys help opens by itself.
 // runHost is each host's entry; openWindow the program's way to it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,16 @@ namespace cm::frontend {
 struct WindowGeometry {
   int width = 0, height = 0;                  // logical size: pointer events and the overlay
   int drawableWidth = 0, drawableHeight = 0;  // pixels of the GL framebuffer
+  float pixelDensity = 1;                     // the display's pixels per 1/160 inch
+  // The same density in logical pixels, which taps come in: on a display
+  // whose logical pixels are several of its own (a browser's CSS pixels, a
+  // Retina window's points) it is divided by that many. Kept to [1, 4]: a
+  // coarser screen (a desktop monitor) is seen from further away, and no
+  // phone is finer.
+  float logicalDensity() const {
+    const float perLogical = width > 0 && drawableWidth > 0 ? static_cast<float>(drawableWidth) / width : 1;
+    return std::clamp(pixelDensity / perLogical, 1.0f, 4.0f);
+  }
 };
 
 // The window and its GL context, as the front end uses them each frame.

@@ -39,6 +39,7 @@ WindowGeometry SdlWindow::geometry() const {
   WindowGeometry g;
   SDL_GetWindowSize(window_, &g.width, &g.height);
   SDL_GL_GetDrawableSize(window_, &g.drawableWidth, &g.drawableHeight);
+  if (density_) g.pixelDensity = density_();
   return g;
 }
 

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class SdlWindow : public HostWindow {
 
   SDL_Window* sdl() const { return window_; }
   void swap() { SDL_GL_SwapWindow(window_); }
+  // Where geometry() reads the display's pixel density (each host knows its
+  // display's way); 1 until one is given.
+  void readDensityWith(std::function<float()> density) { density_ = std::move(density); }
   // Events read before the system's own in the next readEvents (a script's).
   void play(std::vector<SDL_Event> events) { played_ = std::move(events); }
 
@@ -47,6 +51,7 @@ class SdlWindow : public HostWindow {
   SDL_Window* window_;
   SDL_GLContext gl_;
   std::vector<SDL_Event> played_;
+  std::function<float()> density_;
 };
 
 }  // namespace cm::frontend

@@ -52,6 +52,15 @@ std::vector<PlacedControl> layOutControls(const std::vector<SceneControl>& contr
   for (size_t i = 0; i < flowing.size(); ++i) placed[flowing[i]].rect = rects[i];
   const std::vector<UiRect> cells = anchoredRects(m, layouts);
   for (size_t i = 0; i < anchored.size(); ++i) placed[anchored[i]].rect = cells[i];
+  for (PlacedControl& p : placed) {
+    // A slider's caption heads its bar on one line; a pad's fills it, on two
+    // lines where one would be too small to read ("Stop engine" on a phone).
+    const float inset = 8 * m.scale, wanted = UiFonts::kTextSize * m.textScale;
+    const float height = p.control.slider() ? wanted : p.rect.h - inset;
+    FittedCaption fit = fitCaption(uiFonts().text, p.caption, wanted, p.rect.w - inset, height);
+    p.textSize = fit.size;
+    p.lines = std::move(fit.lines);
+  }
   return placed;
 }
 
@@ -83,10 +92,8 @@ void drawControls(const std::vector<PlacedControl>& placed, const PadGrips& grip
       live->AddRectFilled(from, to, IM_COL32(60, 200, 110, 220), rounding * 0.6f);
       if (r.h > r.w) textY = r.y + 22 * m.textScale;
     }
-    const float size =
-        fittedSize(font, UiFonts::kTextSize * m.textScale, pc.caption.c_str(), r.w - 8 * m.scale);
-    centredText(captionList, font, size, ImVec2(r.x + r.w / 2, textY), IM_COL32(240, 244, 250, 255),
-                pc.caption.c_str());
+    drawCaption(captionList, font, {pc.textSize, pc.lines}, ImVec2(r.x + r.w / 2, textY),
+                IM_COL32(240, 244, 250, 255));
   }
 }
 

@@ -10,43 +10,48 @@
 
 namespace cm::frontend {
 
-UiRect largestFreeRect(const std::vector<UiRect>& covered, float width, float height, float shape) {
-  // A largest free rectangle has each side on the window's edge or on a
-  // covered rectangle's edge: try every pair of such left and right sides,
-  // and between them the tallest gap between what covers that column.
-  std::vector<float> xs{0, width};
-  for (const UiRect& r : covered) {
-    xs.push_back(std::clamp(r.x, 0.0f, width));
-    xs.push_back(std::clamp(r.right(), 0.0f, width));
+std::vector<UiRect> freeRects(const UiRect& area, const std::vector<UiRect>& blocks) {
+  // A largest free rectangle has its left side on the area's edge or a
+  // block's right side and its right side on the area's edge or a block's
+  // left side: for each such pair of sides, the gaps between the blocks that
+  // cross the column between them.
+  std::vector<float> xs{area.x, area.right()};
+  for (const UiRect& b : blocks) {
+    xs.push_back(std::clamp(b.x, area.x, area.right()));
+    xs.push_back(std::clamp(b.right(), area.x, area.right()));
   }
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-  UiRect best{0, 0, 0, 0};
-  float bestPicture = 0;
-  auto picture = [&](float w, float h) { return std::min(w / shape, h); };
+  std::vector<UiRect> out;
   std::vector<std::pair<float, float>> spans;
   for (size_t i = 0; i < xs.size(); ++i)
     for (size_t j = i + 1; j < xs.size(); ++j) {
       const float x0 = xs[i], x1 = xs[j];
       spans.clear();
-      for (const UiRect& r : covered)
-        if (r.w > 0 && r.h > 0 && r.x < x1 && r.right() > x0) spans.push_back({r.y, r.bottom()});
+      for (const UiRect& b : blocks)
+        if (b.w > 0 && b.h > 0 && b.x < x1 && b.right() > x0) spans.push_back({b.y, b.bottom()});
       std::sort(spans.begin(), spans.end());
-      float y = 0;
-      auto consider = [&](float until) {
-        if (until <= y) return;
-        const float p = picture(x1 - x0, until - y);
-        if (p > bestPicture || (p == bestPicture && (x1 - x0) * (until - y) > best.w * best.h)) {
-          best = UiRect{x0, y, x1 - x0, until - y};
-          bestPicture = p;
-        }
-      };
-      for (const auto& [top, bottom] : spans) {
-        consider(std::min(top, height));
-        y = std::max(y, bottom);
+      float y = area.y;
+      for (const auto& span : spans) {
+        const float until = std::min(span.first, area.bottom());
+        if (until > y) out.push_back({x0, y, x1 - x0, until - y});
+        y = std::max(y, span.second);
       }
-      consider(height);
+      if (area.bottom() > y) out.push_back({x0, y, x1 - x0, area.bottom() - y});
     }
+  return out;
+}
+
+UiRect largestFreeRect(const std::vector<UiRect>& covered, float width, float height, float shape) {
+  UiRect best{0, 0, 0, 0};
+  float bestPicture = 0;
+  for (const UiRect& r : freeRects(UiRect{0, 0, width, height}, covered)) {
+    const float picture = std::min(r.w / shape, r.h);
+    if (picture > bestPicture || (picture == bestPicture && r.w * r.h > best.w * best.h)) {
+      best = r;
+      bestPicture = picture;
+    }
+  }
   return best;
 }
 

@@ -15,6 +15,9 @@
 
 namespace cm::frontend {
 
+// The free rectangles of `area` that meet none of `blocks`, every largest one among them.
+std::vector<UiRect> freeRects(const UiRect& area, const std::vector<UiRect>& blocks);
+
 // The free rectangle of a width × height window (one that overlaps none of
 // `covered`) that holds the largest picture `shape` times as wide as it is
 // tall; of those that hold the same, the largest. A car's mechanism seen from

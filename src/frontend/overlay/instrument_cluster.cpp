@@ -80,14 +80,24 @@ void drawDial(ImDrawList* dl, ImDrawList* live, const Dial& d, ImVec2 c, float s
   out.zeroAngle = d.zeroAngle;
 }
 
-void drawLamp(ImDrawList* dl, const Lamp& l, bool lit, ImVec2 c, float s) {
+// A lamp and its caption under it, which says what the lamp means lit or
+// dark: never smaller than kSmallestText, its unlit grey above 4.5:1 against
+// the panel over a bright floor.
+DrawnLabel drawLamp(ImDrawList* dl, const Lamp& l, bool lit, ImVec2 c, float s) {
   const float r = l.radius * s;
   if (lit) dl->AddCircleFilled(c, r * 1.6f, toImColor(l.color, 0.25f), 32);
   dl->AddCircleFilled(c, r, lit ? toImColor(l.color) : IM_COL32(45, 40, 36, 255), 32);
   dl->AddCircle(c, r, IM_COL32(120, 120, 120, 255), 32, 1.5f * s);
-  if (!l.caption.empty())
-    centredText(dl, uiFonts().text, std::max(12 * s, kSmallestCaption), ImVec2(c.x, c.y + r + 10 * s),
-                lit ? toImColor(l.color) : IM_COL32(110, 110, 110, 255), l.caption.c_str(), false);
+  DrawnLabel out{l.caption, UiRect{c.x - r, c.y - r, 2 * r, 2 * r}, lit ? 1 : 0};
+  if (l.caption.empty()) return out;
+  out.textSize = std::max(12 * s, kSmallestText);
+  const ImVec2 ts = textSize(uiFonts().text, out.textSize, l.caption.c_str());
+  // Just under the circle's glow, on the panel's own dark.
+  const ImVec2 centre(c.x, c.y + r * 1.6f + s + ts.y / 2);
+  out.textBox = UiRect{centre.x - ts.x / 2, centre.y - ts.y / 2, ts.x, ts.y};
+  centredText(dl, uiFonts().text, out.textSize, centre,
+              lit ? toImColor(l.color) : IM_COL32(170, 170, 170, 255), l.caption.c_str(), false);
+  return out;
 }
 
 }  // namespace
@@ -123,18 +133,15 @@ void drawCanvas(const SceneCanvas& sc, const UiRect& panel, ImDrawList* live, st
   for (const CanvasItem& item : sc.items) {
     const ImVec2 at(centre.x + item.position.x * s, centre.y - item.position.y * s);
     if (item.dial) drawDial(dl, live, *item.dial, at, s, dials.emplace_back());
-    if (item.lamp) {
-      drawLamp(dl, *item.lamp, item.lit, at, s);
-      const float r = item.lamp->radius * s;
-      labels.push_back({item.lamp->caption, UiRect{at.x - r, at.y - r, 2 * r, 2 * r}, item.lit ? 1 : 0});
-    }
+    if (item.lamp) labels.push_back(drawLamp(dl, *item.lamp, item.lit, at, s));
     if (item.text) {
       const Text& t = *item.text;
       const float size = t.fontSize * s;
       ImFont* font = size > 30 ? uiFonts().bold : uiFonts().text;
       centredText(live, font, size, at, toImColor(t.color), t.text.c_str());
       const ImVec2 ts = textSize(font, size, t.text.c_str());
-      labels.push_back({t.text, UiRect{at.x - ts.x / 2, at.y - ts.y / 2, ts.x, ts.y}});
+      const UiRect box{at.x - ts.x / 2, at.y - ts.y / 2, ts.x, ts.y};
+      labels.push_back({t.text, box, -1, size, box});
     }
   }
 }

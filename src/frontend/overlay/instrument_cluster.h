@@ -26,7 +26,9 @@ struct DrawnDial {
 struct DrawnLabel {
   std::string text;
   UiRect rect;
-  int lampLit = -1;  // 1 or 0 for a lamp, -1 for a text
+  int lampLit = -1;     // 1 or 0 for a lamp, -1 for a text
+  float textSize = 0;   // logical pixels
+  UiRect textBox = {};  // where the text is: a text's rect, a lamp's caption under its circle
 };
 
 // The angle a needle object shows: its world orientation is (0, 0, -angle).

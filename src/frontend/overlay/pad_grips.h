@@ -25,6 +25,9 @@ struct PlacedControl {
   std::string caption;  // what the pad shows: the label, and the view for a camera button
   UiRect rect;
   int lit = -1;  // a button that shows a state: 1 lit, 0 dark; -1 for the others
+  // How the caption is drawn: its text size (logical pixels) and its lines.
+  float textSize = 0;
+  std::vector<std::string> lines = {};
 };
 
 class PadGrips {

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <set>
 
 #include "engine/inspector/picking.h"
 #include "engine/inspector/power_path.h"
+#include "frontend/overlay/card_place.h"
+#include "frontend/overlay/free_view.h"
+#include "platform/part_bounds.h"
 #include "platform/part_info.h"
 
 namespace cm::frontend {
@@ -67,6 +71,12 @@ bool sceneHasParts(Engine& engine) {
 }
 
 }  // namespace
+
+std::vector<ReportedRect> PartCardOverlay::reported() const {
+  std::vector<ReportedRect> all = windows_;
+  if (picked_) all.push_back(*picked_);
+  return all;
+}
 
 bool PartCardOverlay::covers(float x, float y) const {
   // A name callout is no window: a tap on it picks its part.
@@ -225,6 +235,59 @@ Color PartCardOverlay::tintFor(const SceneObject& object) const {
   return lit_.count(part) ? kPowerTint : Color{0, 0, 0, 0};
 }
 
+namespace {
+
+// The toggles' row on a short screen: both check boxes (a frame-tall box, a
+// space and the label each) side by side.
+float togglesRowWidth(float fontScale) {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float box = ImGui::GetFontSize() * fontScale + 2 * st.FramePadding.y;
+  float w = st.ItemSpacing.x;
+  for (const char* label : {"Power path", "Names"})
+    w += box + st.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x * fontScale;
+  return w;
+}
+
+}  // namespace
+
+bool PartCardOverlay::drawCardBody(const PartCard& card, float frame, bool fullWidth) {
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float buttonHeight = std::max(frame, ImGui::GetFrameHeight() * 1.3f);
+  // The text scrolls above the buttons, which stay in view on a card cut short.
+  const float textTop = ImGui::GetCursorPosY();
+  ImGui::BeginChild("text", ImVec2(0, -(buttonHeight + st.ItemSpacing.y)));
+  ImGui::TextWrapped("%s", card.explanation.c_str());
+  if (!card.lines.empty()) ImGui::Separator();
+  for (const std::string& line : card.lines) ImGui::TextUnformatted(line.c_str());
+  if (inspector_.showPowerPath)
+    ImGui::TextColored(card.powered ? ImVec4(1, 0.75f, 0.2f, 1) : ImVec4(0.6f, 0.6f, 0.6f, 1), "%s",
+                       card.powered ? "Carries the engine's torque now" : "Carries no engine torque now");
+  const float textHeight = ImGui::GetCursorPosY() - st.ItemSpacing.y;
+  ImGui::EndChild();
+  // Finger-sized, side by side across the card: Focus sends the camera to
+  // frame the part (the mechanic's camera, reached round the camera cycle).
+  const float half = (ImGui::GetContentRegionAvail().x - st.ItemSpacing.x) / 2;
+  const ImVec2 button(half, buttonHeight);
+  if (ImGui::Button("Focus", button)) inspector_.focus();
+  keepItemRect("Focus", "card button");
+  ImGui::SameLine();
+  const bool close = ImGui::Button("Close", button);
+  keepItemRect("Close", "close");
+  // The whole card's height at its full width (its text wraps otherwise), for the next frame's place.
+  // ImGui sizes windows in whole pixels: rounded up, the text never needs a scroll bar.
+  if (fullWidth)
+    cardHeight_ = std::ceil(textTop + textHeight + st.ItemSpacing.y + buttonHeight + st.WindowPadding.y) + 1;
+  return close;
+}
+
+UiRect PartCardOverlay::pickedOnScreen(int width, int height) const {
+  const SceneObject* part = inspector_.picked().tryGet();
+  if (!part) return {};
+  return onScreen(engine_.scene(), cornersOf(boxesOfPart(*part)), static_cast<float>(width),
+                  static_cast<float>(height))
+      .value_or(UiRect{});
+}
+
 void PartCardOverlay::draw(int width, int height, float top, const std::vector<UiRect>& occupied) {
   if (!pendingTap_) pendingTap_ = gesture_.takeTap();
   // A tap on a name opens its part's card.
@@ -234,34 +297,45 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
       pendingTap_.reset();
     }
   if (pendingTap_ && !covers(pendingTap_->x, pendingTap_->y))
-    inspector_.tap(pendingTap_->x, pendingTap_->y, width, height);
+    inspector_.tap(pendingTap_->x, pendingTap_->y, width, height, tapRadius);
   pendingTap_.reset();
   windows_.clear();
+  picked_.reset();
   if (!sceneHasParts(engine_)) return names_.clear();
 
-  const ImGuiIO& io = ImGui::GetIO();
   const FingerStyle style(width, height);
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, top), ImGuiCond_Always, ImVec2(1, 0));
+  // Docked at the top right, as big as it was last drawn; moved left past the
+  // controls and the cluster it would cover there (over a caption, if need be).
+  const UiRect at =
+      dockedTopRight(inspectorSize_.w, inspectorSize_.h, top, static_cast<float>(width), keepClear, 10, 8);
+  ImGui::SetNextWindowPos(ImVec2(at.right(), top), ImGuiCond_Always, ImVec2(1, 0));
   // On a phone, either way up, it opens folded: on its side it would reach the
   // controls below it, upright it would cover the car between the top
   // controls and the instruments.
   ImGui::SetNextWindowCollapsed(static_cast<float>(std::min(width, height)) < kShortScreen, ImGuiCond_Once);
   // One width whether a card is open or not (its hint goes then), so that the
   // free 3D view beside it, which the cameras frame, stays put.
-  const ImGuiStyle& st = ImGui::GetStyle();
+  // On a short screen (a phone on its side) the toggles stand side by side:
+  // stacked, the unfolded window would reach the controls below it.
+  const bool sideBySide = static_cast<float>(height) < kShortScreen;
+  const ImGuiStyle& inspectorStyle = ImGui::GetStyle();
+  const float content = std::max(ImGui::CalcTextSize(kHint).x * style.fontScale,
+                                 sideBySide ? togglesRowWidth(style.fontScale) : 0.0f);
   const float inspectorWidth =
-      ImGui::CalcTextSize(kHint).x * style.fontScale + 2 * st.WindowPadding.x + 2 * st.WindowBorderSize;
+      content + 2 * inspectorStyle.WindowPadding.x + 2 * inspectorStyle.WindowBorderSize;
   ImGui::SetNextWindowSizeConstraints(ImVec2(inspectorWidth, 0), ImVec2(inspectorWidth, FLT_MAX));
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar);
   ImGui::SetWindowFontScale(style.fontScale);
   ImGui::Checkbox("Power path", &inspector_.showPowerPath);
   const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();
+  if (sideBySide) ImGui::SameLine();
   ImGui::Checkbox("Names", &showNames);
   const ImVec2 namesMin = ImGui::GetItemRectMin(), namesMax = ImGui::GetItemRectMax();
   const bool folded = ImGui::IsWindowCollapsed();
   const PartCard* card = inspector_.card();
   if (!card) ImGui::TextDisabled("%s", kHint);
   keepWindowRect("Inspector");
+  windows_.back().fields = ", \"textSize\": " + std::to_string(ImGui::GetFontSize());
   if (!folded)
     windows_.push_back({"Power path", "toggle",
                         UiRect{boxMin.x, boxMin.y, boxMax.x - boxMin.x, boxMax.y - boxMin.y},
@@ -270,43 +344,63 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
     windows_.push_back({"Names", "toggle",
                         UiRect{namesMin.x, namesMin.y, namesMax.x - namesMin.x, namesMax.y - namesMin.y},
                         showNames ? 1 : 0});
-  const ImVec2 below(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
-                     ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 8);
+  inspectorSize_ = UiRect{0, 0, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
   ImGui::End();
   if (!card) {
     placeNames(width, height, occupied);
     return drawNames();
   }
 
-  bool open = true;
-  ImGui::SetNextWindowPos(below, ImGuiCond_Always, ImVec2(1, 0));
-  ImGui::SetNextWindowSize(ImVec2(std::min(400.0f, static_cast<float>(width) - 20), 0), ImGuiCond_Always);
-  // The part's title heads the window; the id after ### keeps it one window for every part.
-  ImGui::Begin((card->title + "###part card").c_str(), &open,
-               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize);
-  ImGui::SetWindowFontScale(style.fontScale);
-  ImGui::TextWrapped("%s", card->explanation.c_str());
-  if (!card->lines.empty()) ImGui::Separator();
-  for (const std::string& line : card->lines) ImGui::TextUnformatted(line.c_str());
-  if (inspector_.showPowerPath)
-    ImGui::TextColored(card->powered ? ImVec4(1, 0.75f, 0.2f, 1) : ImVec4(0.6f, 0.6f, 0.6f, 1), "%s",
-                       card->powered ? "Carries the engine's torque now" : "Carries no engine torque now");
-  // Finger-sized, side by side across the card: Focus sends the camera to
-  // frame the part (the mechanic's camera, reached round the camera cycle).
-  const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
-  const ImVec2 button(half, std::max(style.frame, ImGui::GetFrameHeight() * 1.3f));
-  if (ImGui::Button("Focus", button)) inspector_.focus();
-  keepItemRect("Focus", "card button");
-  ImGui::SameLine();
-  if (ImGui::Button("Close", button)) open = false;
-  const ImVec2 closeMin = ImGui::GetItemRectMin(), closeMax = ImGui::GetItemRectMax();
-  keepWindowRect(card->title);
-  windows_.push_back(
-      {"Close", "close", UiRect{closeMin.x, closeMin.y, closeMax.x - closeMin.x, closeMax.y - closeMin.y}});
-  ImGui::End();
-  if (!open) inspector_.close();
+  drawCard(*card, style.fontScale, style.frame, width, height, occupied);
   placeNames(width, height, occupied);
   drawNames();
+}
+
+void PartCardOverlay::drawCard(const PartCard& card, float fontScale, float frame, int width, int height,
+                               const std::vector<UiRect>& occupied) {
+  // The card keeps clear of the controls, the cluster, the tours and the
+  // Inspector window, and of the part it describes.
+  std::vector<UiRect> taken = occupied;
+  for (const ReportedRect& r : windows_) taken.push_back(r.rect);
+  const UiRect part = pickedOnScreen(width, height);
+  // Another part's card: its own height, and a place found afresh.
+  if (card.title != cardTitle_) {
+    cardTitle_ = card.title;
+    cardHeight_ = 0;
+    cardPlace_.reset();
+  }
+  CardWish wish;
+  wish.width = std::min(400.0f, static_cast<float>(width) - 20);
+  wish.titleHeight = frame;
+  wish.height = cardHeight_ > 0 ? cardHeight_ : 6 * frame;
+  const CardPlace place = placeCard(UiRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, wish,
+                                    part, taken, cardPlace_);
+  cardPlace_ = place;
+  picked_ = part.w > 0 ? std::optional<ReportedRect>({card.title, "picked", part}) : std::nullopt;
+
+  bool open = true;
+  ImGui::SetNextWindowPos(ImVec2(place.rect.x, place.rect.y), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(place.rect.w, place.docked ? 0 : place.rect.h), ImGuiCond_Always);
+  // Docked, the card is folded to its title bar (ImGui folds only a window
+  // that may fold, so without the fold arrow, which would do nothing here).
+  ImGui::SetNextWindowCollapsed(place.docked, ImGuiCond_Always);
+  ImGuiStyle& st = ImGui::GetStyle();
+  const ImGuiDir arrow = st.WindowMenuButtonPosition;
+  st.WindowMenuButtonPosition = ImGuiDir_None;
+  // A card cut short scrolls, by a bar a finger can hold.
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, std::max(st.ScrollbarSize, 0.45f * frame));
+  // The part's title heads the window; the id after ### keeps it one window for every part.
+  const bool shown = ImGui::Begin(
+      (card.title + "###part card").c_str(), &open,
+      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | (place.docked ? 0 : ImGuiWindowFlags_NoCollapse));
+  ImGui::SetWindowFontScale(fontScale);
+  if (shown && drawCardBody(card, frame, place.rect.w >= wish.width)) open = false;
+  keepWindowRect(card.title);
+  if (place.docked) windows_.back().fields = ", \"docked\": true";
+  ImGui::End();
+  ImGui::PopStyleVar();
+  st.WindowMenuButtonPosition = arrow;
+  if (!open) inspector_.close();
 }
 
 }  // namespace cm::frontend

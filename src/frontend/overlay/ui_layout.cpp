@@ -166,4 +166,19 @@ UiRect clearOf(UiRect r, const std::vector<UiRect>& taken, const UiMetrics& m, f
   return r;
 }
 
+UiRect dockedTopRight(float w, float h, float top, float width, const std::vector<UiRect>& taken,
+                      float margin, float gap) {
+  const UiRect docked{width - margin - w, top, w, h};
+  UiRect r = docked;
+  for (bool moved = true; moved && r.x >= 0;) {
+    moved = false;
+    for (const UiRect& t : taken)
+      if (t.w > 0 && t.h > 0 && r.overlaps(t)) {
+        r.x = t.x - gap - w;
+        moved = true;
+      }
+  }
+  return r.x >= 0 ? r : docked;
+}
+
 }  // namespace cm::frontend

@@ -79,4 +79,12 @@ std::vector<UiRect> flowRow(const UiMetrics& m, const std::vector<FlowItem>& ite
 // and stays `spacing` away from them, or down when it starts in the top half.
 UiRect clearOf(UiRect r, const std::vector<UiRect>& taken, const UiMetrics& m, float spacing = 0);
 
+// A window `w` × `h` docked at the top right of a `width`-wide screen, `margin`
+// in from its right edge, its top at `top`. Where it would cover something
+// of `taken` further down (a phone on its side has its gear and pedal
+// controls under the top right corner), it moves left past that, `gap` clear,
+// as far as it must; if no place on the screen is clear, it stays docked.
+UiRect dockedTopRight(float w, float h, float top, float width, const std::vector<UiRect>& taken,
+                      float margin, float gap);
+
 }  // namespace cm::frontend

@@ -69,7 +69,7 @@ void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m,
     r.x += offset.x;
     r.y -= offset.y;
     centredText(dl, font, size, ImVec2(r.x + r.w / 2, r.y + r.h / 2), toImColor(t->color), text.c_str());
-    frame_.labels.push_back({text, r});
+    frame_.labels.push_back({text, r, -1, size, r});
   }
 }
 
@@ -162,17 +162,24 @@ std::string UiOverlay::layoutJson(const std::vector<ReportedRect>& others) const
     if (const Slider* s = p.control.slider()) out << ", \"value\": " << s->value;
     // What it reads now, where that is not its label (a state, a view).
     if (p.caption != p.control.label) out << ", \"caption\": " << quote(p.caption);
+    out << ", \"textSize\": " << p.textSize << ", \"lines\": " << p.lines.size();
   }
   if (frame_.advertShown) entry("Close advert", "close", frame_.advertClose);
   if (frame_.banner.h > 0) entry("banner", "banner", frame_.banner);
+  for (const UiRect& panel : frame_.panels) entry("instrument panel", "panel", panel);
   // The instruments too, for tests that read the picture: each dial with the
   // needle angle it drew and its readout, each label with its text.
   for (const DrawnDial& d : frame_.dials) {
     entry(d.caption, "dial", UiRect{d.centreX - d.radius, d.centreY - d.radius, 2 * d.radius, 2 * d.radius});
     out << ", \"angle\": " << d.angle << ", \"zeroAngle\": " << d.zeroAngle << ", \"reading\": " << d.reading;
   }
-  for (const DrawnLabel& l : frame_.labels)
+  // With the size of its text and, for a lamp, where its caption is.
+  for (const DrawnLabel& l : frame_.labels) {
     entry(l.text, l.lampLit < 0 ? "label" : "lamp", l.rect, l.lampLit);
+    const UiRect& t = l.textBox;
+    out << ", \"textSize\": " << l.textSize << ", \"textX\": " << t.x << ", \"textY\": " << t.y
+        << ", \"textW\": " << t.w << ", \"textH\": " << t.h;
+  }
   for (const ReportedRect& r : others) {
     entry(r.label, r.kind.c_str(), r.rect, r.on);
     out << r.fields;

@@ -97,6 +97,11 @@ TEST(Program, CountsAndFrameLengthsOutsideTheirRangeAreRefused) {
       {"--window", "0x844", false},
       {"--window", "390x844x2", false},
       {"--window", "99999x10", false},
+      {"--pixel-density", "2.625", true},
+      {"--pixel-density", "0.4", false},
+      {"--pixel-density", "9", false},
+      {"--pixel-density", "-2", false},
+      {"--pixel-density", "nan", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);

@@ -77,5 +77,28 @@ TEST(UiGrid, TheClusterGrowsTowardsTheWidthOnlyOnTallPhones) {
   }
 }
 
+// A window docked at the top right of an 844-pixel-wide screen (a phone on
+// its side) moves left past what it would cover further down, and stays
+// docked when nothing is there or no place on the screen is clear.
+TEST(UiGrid, AWindowDockedTopRightMovesLeftPastWhatItWouldCover) {
+  const UiRect gearUp{680, 178, 76, 52}, pedal{770, 196, 64, 184};
+  struct Case {
+    const char* what;
+    std::vector<UiRect> taken;
+    float x;
+  };
+  const Case cases[] = {
+      {"nothing below", {}, 844 - 10 - 285},
+      {"gear button and pedal below", {gearUp, pedal}, 680 - 8 - 285},
+      {"a strip across the screen", {{0, 200, 844, 20}}, 844 - 10 - 285},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UiRect r = dockedTopRight(285, 142, 78, 844, c.taken, 10, 8);
+    EXPECT_FLOAT_EQ(r.x, c.x);
+    EXPECT_FLOAT_EQ(r.y, 78);
+  }
+}
+
 }  // namespace
 }  // namespace cm::frontend

@@ -66,6 +66,19 @@ void fitToDisplay(int& width, int& height) {
   height = static_cast<int>(static_cast<float>(height) * fit);
 }
 
+// The display's pixels per 1/160 inch (the density at which a finger's 7 mm
+// are 44 pixels): from the DPI the display under the window reports, 1 where
+// it reports none; `given` (--pixel-density) wins over both.
+std::function<float()> densityOf(SDL_Window* window, float given) {
+  if (given > 0) return [given] { return given; };
+  return [window] {
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) return 1.0f;
+    return dpi / 160;
+  };
+}
+
 // The layout report of the last frame; false with the reason when it cannot
 // be made or written (the screenshot is saved either way).
 bool writeLayout(const std::string& path, FrontEnd& frontEnd, std::string& error) {
@@ -120,6 +133,7 @@ int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(E
     return 1;
   }
   SDL_GL_SetSwapInterval(1);
+  window->readDensityWith(densityOf(window->sdl(), opt.pixelDensity));
 
   int code = 0;
   engine.screen().width = width;

@@ -113,6 +113,13 @@ int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(E
     return 1;
   }
   SDL_GetWindowSize(window->sdl(), &engine.screen().width, &engine.screen().height);
+  // The device-pixel ratio is the display's pixels per CSS pixel, and a CSS
+  // pixel is about 1/160 inch on a phone: the density as the desktop counts
+  // it. Read each frame, as zooming the page or moving it to another screen changes it.
+  const float given = opt.pixelDensity;
+  window->readDensityWith([given] {
+    return given > 0 ? given : static_cast<float>(EM_ASM_DOUBLE(return window.devicePixelRatio || 1));
+  });
   // The browser plays through Web Audio, SDL's emscripten sound driver.
   setenv("SDL_AUDIODRIVER", "emscripten", 1);
   if (!setup(engine)) return 1;
