@@ -21,8 +21,8 @@ using cm::test::Entry;
 // A finger's tap at (x, y): down on frame 20, up three frames later.
 std::string tapEvents(float x, float y) {
   std::ostringstream out;
-  out << R"([{"frame": 20, "finger": 1, "down": [)" << x << ", " << y << R"(]}, {"frame": 23, "finger": 1, "up": [)"
-      << x << ", " << y << "]}]\n";
+  out << R"([{"frame": 20, "finger": 1, "down": [)" << x << ", " << y
+      << R"(]}, {"frame": 23, "finger": 1, "up": [)" << x << ", " << y << "]}]\n";
   return out.str();
 }
 
@@ -35,8 +35,8 @@ class Runs {
     const std::string run = dir_.file("run" + std::to_string(count_++));
     if (x >= 0) std::ofstream(run + ".events") << tapEvents(x, y);
     script_ << CARMECH_PROGRAM << " --quality 0 " << args << " --settings " << run
-            << ".settings --screenshot " << run << ".png --screenshot-frames 40 --ui-layout " << run << ".json"
-            << (x >= 0 ? " --events " + run + ".events" : "") << " > " << run << ".log 2>&1 &\n";
+            << ".settings --screenshot " << run << ".png --screenshot-frames 40 --ui-layout " << run
+            << ".json" << (x >= 0 ? " --events " + run + ".events" : "") << " > " << run << ".log 2>&1 &\n";
     if (count_ % 4 == 0) script_ << "wait\n";
     return run + ".json";
   }
@@ -98,7 +98,8 @@ TEST(PickingFrame, AFingerNearAPartOpensItsCardAsFarAsTheDensityReaches) {
   std::vector<std::string> layouts;
   for (const Case& c : cases) {
     const std::string density = c.density > 0 ? " --pixel-density " + std::to_string(c.density) : "";
-    layouts.push_back(runs.add("--scene " + dir.file("scene.json") + " --window 390x844" + density, c.x, c.y));
+    layouts.push_back(
+        runs.add("--scene " + dir.file("scene.json") + " --window 390x844" + density, c.x, c.y));
   }
   ASSERT_TRUE(runs.play());
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -119,8 +120,8 @@ TEST(PickingFrame, AFingerNearAPartOpensItsCardAsFarAsTheDensityReaches) {
 }
 
 bool keptClear(const Entry& e) {
-  return e.kind == "button" || e.kind == "hold" || e.kind == "slider" || e.kind == "key" || e.kind == "dial" ||
-         e.kind == "lamp" || e.kind == "label" || e.kind == "banner" || e.kind == "panel";
+  return e.kind == "button" || e.kind == "hold" || e.kind == "slider" || e.kind == "key" ||
+         e.kind == "dial" || e.kind == "lamp" || e.kind == "label" || e.kind == "banner" || e.kind == "panel";
 }
 
 // The level with car 1 at phone and tablet sizes, both ways up, and a

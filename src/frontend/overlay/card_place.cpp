@@ -94,7 +94,8 @@ CardPlace placeCard(const UiRect& screen, const CardWish& wish, const UiRect& se
     }
     if (wish.titleHeight <= room.h) {
       const UiRect r = inRoom(room, w, wish.titleHeight, part);
-      if (const float score = remoteness(r, part, screen); score > dockedScore) docked = r, dockedScore = score;
+      if (const float score = remoteness(r, part, screen); score > dockedScore)
+        docked = r, dockedScore = score;
     }
   }
   if (whole) return {*whole, false};
@@ -107,10 +108,10 @@ CardPlace placeCard(const UiRect& screen, const CardWish& wish, const UiRect& se
   for (const UiRect& room : freeRects(area, blocks)) {
     const float w = std::min(width, room.w);
     if (w < minWidth || room.h < wish.titleHeight) continue;
-    for (const UiRect& r : {UiRect{room.x, room.y, w, wish.titleHeight},
-                            UiRect{room.right() - w, room.y, w, wish.titleHeight},
-                            UiRect{room.x, room.bottom() - wish.titleHeight, w, wish.titleHeight},
-                            UiRect{room.right() - w, room.bottom() - wish.titleHeight, w, wish.titleHeight}})
+    for (const UiRect& r :
+         {UiRect{room.x, room.y, w, wish.titleHeight}, UiRect{room.right() - w, room.y, w, wish.titleHeight},
+          UiRect{room.x, room.bottom() - wish.titleHeight, w, wish.titleHeight},
+          UiRect{room.right() - w, room.bottom() - wish.titleHeight, w, wish.titleHeight}})
       if (const float covered = overlapArea(r, part); covered < least) best.rect = r, least = covered;
   }
   return best;

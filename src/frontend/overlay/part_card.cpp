@@ -72,6 +72,12 @@ bool sceneHasParts(Engine& engine) {
 
 }  // namespace
 
+std::vector<ReportedRect> PartCardOverlay::reported() const {
+  std::vector<ReportedRect> all = windows_;
+  if (picked_) all.push_back(*picked_);
+  return all;
+}
+
 bool PartCardOverlay::covers(float x, float y) const {
   // A name callout is no window: a tap on it picks its part.
   for (const ReportedRect& w : windows_)
@@ -294,6 +300,7 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
     inspector_.tap(pendingTap_->x, pendingTap_->y, width, height, tapRadius);
   pendingTap_.reset();
   windows_.clear();
+  picked_.reset();
   if (!sceneHasParts(engine_)) return names_.clear();
 
   const FingerStyle style(width, height);
@@ -344,25 +351,32 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
     return drawNames();
   }
 
+  drawCard(*card, style.fontScale, style.frame, width, height, occupied);
+  placeNames(width, height, occupied);
+  drawNames();
+}
+
+void PartCardOverlay::drawCard(const PartCard& card, float fontScale, float frame, int width, int height,
+                               const std::vector<UiRect>& occupied) {
   // The card keeps clear of the controls, the cluster, the tours and the
   // Inspector window, and of the part it describes.
   std::vector<UiRect> taken = occupied;
   for (const ReportedRect& r : windows_) taken.push_back(r.rect);
   const UiRect part = pickedOnScreen(width, height);
   // Another part's card: its own height, and a place found afresh.
-  if (card->title != cardTitle_) {
-    cardTitle_ = card->title;
+  if (card.title != cardTitle_) {
+    cardTitle_ = card.title;
     cardHeight_ = 0;
     cardPlace_.reset();
   }
   CardWish wish;
   wish.width = std::min(400.0f, static_cast<float>(width) - 20);
-  wish.titleHeight = style.frame;
-  wish.height = cardHeight_ > 0 ? cardHeight_ : 6 * style.frame;
+  wish.titleHeight = frame;
+  wish.height = cardHeight_ > 0 ? cardHeight_ : 6 * frame;
   const CardPlace place = placeCard(UiRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, wish,
                                     part, taken, cardPlace_);
   cardPlace_ = place;
-  if (part.w > 0) windows_.push_back({card->title, "picked", part});
+  picked_ = part.w > 0 ? std::optional<ReportedRect>({card.title, "picked", part}) : std::nullopt;
 
   bool open = true;
   ImGui::SetNextWindowPos(ImVec2(place.rect.x, place.rect.y), ImGuiCond_Always);
@@ -374,21 +388,19 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   const ImGuiDir arrow = st.WindowMenuButtonPosition;
   st.WindowMenuButtonPosition = ImGuiDir_None;
   // A card cut short scrolls, by a bar a finger can hold.
-  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, std::max(st.ScrollbarSize, 0.45f * style.frame));
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, std::max(st.ScrollbarSize, 0.45f * frame));
   // The part's title heads the window; the id after ### keeps it one window for every part.
   const bool shown = ImGui::Begin(
-      (card->title + "###part card").c_str(), &open,
+      (card.title + "###part card").c_str(), &open,
       ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | (place.docked ? 0 : ImGuiWindowFlags_NoCollapse));
-  ImGui::SetWindowFontScale(style.fontScale);
-  if (shown && drawCardBody(*card, style.frame, place.rect.w >= wish.width)) open = false;
-  keepWindowRect(card->title);
+  ImGui::SetWindowFontScale(fontScale);
+  if (shown && drawCardBody(card, frame, place.rect.w >= wish.width)) open = false;
+  keepWindowRect(card.title);
   if (place.docked) windows_.back().fields = ", \"docked\": true";
   ImGui::End();
   ImGui::PopStyleVar();
   st.WindowMenuButtonPosition = arrow;
   if (!open) inspector_.close();
-  placeNames(width, height, occupied);
-  drawNames();
 }
 
 }  // namespace cm::frontend
