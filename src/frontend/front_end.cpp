@@ -150,6 +150,9 @@ bool FrontEnd::frame(float realSeconds) {
     occupiedWithTours.insert(occupiedWithTours.end(), tours_.windows().begin(), tours_.windows().end());
     // A tap reaches a fingertip's 7 mm at the display's density, in the logical pixels taps come in.
     cards_.tapRadius = fingerRadius(geometry_.logicalDensity());
+    const OverlayFrame& drawn = overlay_->lastFrame();
+    cards_.keepClear = drawn.panels;
+    for (const PlacedControl& p : drawn.controls) cards_.keepClear.push_back(p.rect);
     cards_.draw(geometry_.width, geometry_.height,
                 overlay_->topRightClearance(cards_.inspectorLeft(geometry_.width), ImGui::GetFrameHeight()),
                 occupiedWithTours);
@@ -163,6 +166,7 @@ bool FrontEnd::frame(float realSeconds) {
   sinceDrawn_ += realSeconds;
   if (sinceDrawn_ >= 3) renderer_->drawNextFrame();
   drawn_ = renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight, overlayFingerprint());
+  if (drawn_ && measureOverlay_) stats_.addScenePasses(renderer_->passClock().times());
   if (drawn_) {
     sinceDrawn_ = 0;
     // Frames of a still screen come slowly on purpose; only drawn ones count.

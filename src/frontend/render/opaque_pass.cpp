@@ -16,7 +16,7 @@ void OpaquePass::render(const FrameView& frame, const ShadowPass& shadows, int s
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  if (!shader_.begin(frame, shadows, shadowTaps, false)) return;
+  shader_.begin(frame, shadows, shadowTaps, false);
   cullFarSides(true);
   for (const DrawItem& item : frame.opaque)
     if (item.mechanism == (which == Mechanism)) shader_.draw(item, meshes, patterns);

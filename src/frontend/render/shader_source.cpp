@@ -28,14 +28,26 @@ std::string shaderText(const char* source, ShaderStage stage, GlslFlavour flavou
   return text + source;
 }
 
-std::vector<std::string> surfaceDefines(int shadowTaps, bool transparent) {
-  std::vector<std::string> d{"SHADOW_TAPS " + std::to_string(shadowTaps)};
-  if (transparent) d.emplace_back("TRANSPARENT 1");
+std::vector<SurfaceVariant> allSurfaceVariants() {
+  std::vector<SurfaceVariant> all;
+  for (int taps : {0, 1, 4})
+    for (bool glass : {false, true})
+      for (bool pattern : {false, true})
+        for (int flow : {0, 1, 2}) all.push_back({taps, glass, pattern, flow});
+  return all;
+}
+
+std::vector<std::string> surfaceDefines(const SurfaceVariant& v) {
+  std::vector<std::string> d{"SHADOW_TAPS " + std::to_string(v.shadowTaps), "FLOW " + std::to_string(v.flow)};
+  if (v.glass) d.emplace_back("TRANSPARENT 1");
+  if (v.pattern) d.emplace_back("PATTERN 1");
   return d;
 }
 
-std::string surfaceVariantName(int shadowTaps, bool transparent) {
-  return "surface_taps" + std::to_string(shadowTaps) + (transparent ? "_glass" : "");
+std::string surfaceVariantName(const SurfaceVariant& v) {
+  static const char* const flows[] = {"", "_flow_along", "_flow_round"};
+  return "surface_taps" + std::to_string(v.shadowTaps) + (v.pattern ? "_pattern" : "") + flows[v.flow] +
+         (v.glass ? "_glass" : "");
 }
 
 const ShaderVariant& shaderVariant(const std::string& name) {

@@ -18,8 +18,21 @@ GlslFlavour buildFlavour();
 std::string shaderText(const char* source, ShaderStage stage, GlslFlavour flavour,
                        const std::vector<std::string>& defines);
 
-// The defines of the lit surface program: shadow look-ups per pixel (0, 1 or 4), glass or not.
-std::vector<std::string> surfaceDefines(int shadowTaps, bool transparent);
+// What one lit surface program is built for. A software rasteriser runs both
+// sides of every branch for every pixel, so what a shape does not show (a
+// ground pattern, the power flow's pulses) is left out of its program rather
+// than skipped at run time.
+struct SurfaceVariant {
+  int shadowTaps = 0;    // shadow look-ups per pixel: 0, 1 or 4
+  bool glass = false;    // tinted glass, blended over what lies behind
+  bool pattern = false;  // a ground pattern projected in world space
+  int flow = 0;          // the power flow's pulses: 0 none, 1 along an axis, 2 round it
+  auto operator<=>(const SurfaceVariant&) const = default;
+};
+
+// Every surface variant there is, for the list of programs.
+std::vector<SurfaceVariant> allSurfaceVariants();
+std::vector<std::string> surfaceDefines(const SurfaceVariant& variant);
 
 // Every program the renderer can build, by name: the one list (in
 // shaders.cpp, beside the texts) that the passes build their programs from
@@ -33,7 +46,7 @@ struct ShaderVariant {
 const std::vector<ShaderVariant>& shaderVariants();
 // The listed variant of this name; throws std::logic_error for a name not listed.
 const ShaderVariant& shaderVariant(const std::string& name);
-// The name of the lit surface variant with these shadow taps (0, 1 or 4), glass or not.
-std::string surfaceVariantName(int shadowTaps, bool transparent);
+// The name of a lit surface variant in that list, e.g. "surface_taps1_pattern".
+std::string surfaceVariantName(const SurfaceVariant& variant);
 
 }  // namespace cm::frontend

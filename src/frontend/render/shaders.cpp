@@ -15,9 +15,13 @@ uniform float uShadowNormalOffset;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vShadowPos;
+#if FLOW > 0
 out vec3 vLocal;  // in the shape's own space, for the power flow's pattern
+#endif
 void main() {
+#if FLOW > 0
   vLocal = aPos;
+#endif
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -32,9 +36,11 @@ const char* const kSurfaceFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vShadowPos;
+#if FLOW > 0
 in vec3 vLocal;
+#endif
 uniform vec4 uColor;      // linear colour and alpha
-uniform vec4 uSurface;    // roughness, metalness, rim strength, pattern (0 none, 1 and 2 textures)
+uniform vec3 uSurface;    // roughness, metalness, rim strength
 uniform vec4 uHighlight;  // tint colour and strength of a picked object
 uniform vec3 uCameraPos;
 uniform vec3 uToLight;
@@ -43,12 +49,16 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+#ifdef PATTERN
 uniform sampler2D uPattern;
 uniform float uPatternScale;  // pattern repeats per metre
-// The power flow on a lit part: phase, strength, periods (per unit along
-// uFlowAxis, or round the shape's z axis), mode (0 none, 1 along, 2 round).
-uniform vec4 uFlow;
+#endif
+#if FLOW > 0
+// The power flow on a lit part: phase, strength and periods (per unit along
+// uFlowAxis, or round the shape's z axis).
+uniform vec3 uFlow;
 uniform vec3 uFlowAxis;
+#endif
 #if SHADOW_TAPS > 0
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -103,7 +113,8 @@ void main() {
 #ifdef TRANSPARENT
   roughness = min(roughness, 0.12);  // glass is smooth whatever it is tinted like
 #endif
-  if (uSurface.w > 0.5) {
+#ifdef PATTERN
+  {
     // Planar projection in world space along the normal's main axis, so
     // the pattern stays on the ground while things move over it.
     vec3 a = abs(n);
@@ -114,6 +125,7 @@ void main() {
     base *= t * t;
     roughness = clamp(roughness + (pattern.a - 0.5), 0.05, 1.0);
   }
+#endif
 
   vec3 l = uToLight;
   vec3 h = normalize(l + v);
@@ -151,15 +163,20 @@ void main() {
   vec3 colour = direct + diffuse * hemisphere + reflection + rim;
 #endif
   colour += uHighlight.rgb * uHighlight.a * (0.25 + 1.5 * pow2(1.0 - nv));
-  if (uFlow.w > 0.5) {
+#if FLOW > 0
+  {
     // Pulses that travel the way the work goes: each rises slowly and ends
     // in a sharp front, so the eye reads which way they run.
-    float s = uFlow.w < 1.5 ? dot(vLocal, uFlowAxis) * uFlow.z
-              : (dot(vLocal.xy, vLocal.xy) > 0.0 ? atan(vLocal.y, vLocal.x) * uFlow.z / (2.0 * PI) : 0.0);
+#if FLOW == 1
+    float s = dot(vLocal, uFlowAxis) * uFlow.z;
+#else
+    float s = dot(vLocal.xy, vLocal.xy) > 0.0 ? atan(vLocal.y, vLocal.x) * uFlow.z / (2.0 * PI) : 0.0;
+#endif
     float b = fract(s - uFlow.x);
     float pulse = smoothstep(0.0, 0.3, b) * (1.0 - smoothstep(0.3, 0.36, b));
     colour += uHighlight.rgb * pulse * uFlow.y * 1.1;
   }
+#endif
   float haze = length(uCameraPos - vWorldPos) * uFogDensity;
   float fog = haze / (1.0 + haze);  // grows like 1 - exp(-haze) near the viewer, then levels off
 #ifdef TRANSPARENT
@@ -342,10 +359,8 @@ namespace cm::frontend {
 const std::vector<ShaderVariant>& shaderVariants() {
   static const std::vector<ShaderVariant> list = [] {
     std::vector<ShaderVariant> v;
-    for (int taps : {0, 1, 4})
-      for (bool glass : {false, true})
-        v.push_back({surfaceVariantName(taps, glass), shaders::kSurfaceVertex, shaders::kSurfaceFragment,
-                     surfaceDefines(taps, glass)});
+    for (const SurfaceVariant& s : allSurfaceVariants())
+      v.push_back({surfaceVariantName(s), shaders::kSurfaceVertex, shaders::kSurfaceFragment, surfaceDefines(s)});
     v.push_back({"outline", shaders::kOutlineVertex, shaders::kOutlineFragment, {}});
     v.push_back({"shadow", shaders::kShadowVertex, shaders::kShadowFragment, {}});
     v.push_back({"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}});

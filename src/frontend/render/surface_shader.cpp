@@ -1,10 +1,10 @@
 #include "frontend/render/surface_shader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "frontend/render/gl.h"
-#include "frontend/render/shader_source.h"
 
 namespace cm::frontend {
 namespace {
@@ -17,11 +17,11 @@ void set3(int loc, Vec3 v) {
 
 }  // namespace
 
-SurfaceShader::Variant& SurfaceShader::variant(int taps, bool transparent) {
-  auto [it, added] = variants_.try_emplace({taps, transparent});
+SurfaceShader::Variant& SurfaceShader::variant(const SurfaceVariant& kind) {
+  auto [it, added] = variants_.try_emplace(kind);
   Variant& v = it->second;
   if (!added) return v;
-  v.program = std::make_unique<ShaderProgram>(surfaceVariantName(taps, transparent));
+  v.program = std::make_unique<ShaderProgram>(surfaceVariantName(kind));
   ShaderProgram& p = *v.program;
   v.viewProj = p.uniform("uViewProj");
   v.model = p.uniform("uModel");
@@ -47,14 +47,24 @@ SurfaceShader::Variant& SurfaceShader::variant(int taps, bool transparent) {
   return v;
 }
 
-bool SurfaceShader::begin(const FrameView& f, const ShadowPass& shadows, int taps, bool transparent) {
-  Variant& v = variant(shadows.active() ? taps : 0, transparent);
-  current_ = v.program->ok() ? &v : nullptr;
-  if (!current_) return false;
-  v.program->use();
+void SurfaceShader::begin(const FrameView& f, const ShadowPass& shadows, int taps, bool transparent) {
+  frame_ = &f;
+  shadows_ = &shadows;
+  taps_ = shadows.active() ? taps : 0;
+  glass_ = transparent;
+  ++pass_;
+  current_ = nullptr;
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadows.active() ? shadows.texture() : 0);
+  glActiveTexture(GL_TEXTURE0 + kPatternUnit);
+}
+
+// Uniform values stay with their program, so each variant needs these once a pass.
+void SurfaceShader::setFrameValues(Variant& v) {
+  const FrameView& f = *frame_;
   glUniformMatrix4fv(v.viewProj, 1, GL_FALSE, f.viewProj.m);
-  glUniformMatrix4fv(v.lightViewProj, 1, GL_FALSE, shadows.lightViewProj().m);
-  glUniform1f(v.shadowNormalOffset, shadows.worldTexel() * 1.5f);
+  glUniformMatrix4fv(v.lightViewProj, 1, GL_FALSE, shadows_->lightViewProj().m);
+  glUniform1f(v.shadowNormalOffset, shadows_->worldTexel() * 1.5f);
   set3(v.cameraPos, f.cameraPosition);
   set3(v.toLight, f.light.toLight);
   set3(v.sun, f.light.sun);
@@ -64,32 +74,38 @@ bool SurfaceShader::begin(const FrameView& f, const ShadowPass& shadows, int tap
   glUniform1f(v.fogDensity, f.light.fogDensity);
   glUniform1i(v.pattern, kPatternUnit);
   glUniform1i(v.shadowMap, kShadowUnit);
-  glUniform1f(v.shadowTexel, shadows.texel());
-  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-  glBindTexture(GL_TEXTURE_2D, shadows.active() ? shadows.texture() : 0);
-  glActiveTexture(GL_TEXTURE0 + kPatternUnit);
-  return true;
+  glUniform1f(v.shadowTexel, shadows_->texel());
+  v.pass = pass_;
 }
 
 void SurfaceShader::draw(const DrawItem& item, MeshCache& meshes, const SurfacePatterns& patterns) {
-  if (!current_) return;
-  const Variant& v = *current_;
+  if (!frame_) return;
+  const MaterialLook& look = item.look;
+  const SurfaceVariant kind{taps_, glass_, look.pattern != SurfacePattern::None, std::clamp(static_cast<int>(item.flow[3]), 0, 2)};
+  Variant& v = variant(kind);
+  if (!v.program->ok()) return;
+  if (current_ != &v) {
+    v.program->use();
+    current_ = &v;
+  }
+  if (v.pass != pass_) setFrameValues(v);
   const Shape& s = *item.shape;
   glUniformMatrix4fv(v.model, 1, GL_FALSE, item.model.m);
   glUniformMatrix3fv(v.normalMatrix, 1, GL_FALSE, item.normalMatrix);
   // Scene colours are display colours; lighting works on linear light.
   glUniform4f(v.color, std::pow(s.color.r, 2.2f), std::pow(s.color.g, 2.2f), std::pow(s.color.b, 2.2f),
               s.color.a);
-  const MaterialLook& look = item.look;
-  glUniform4f(v.surface, look.roughness, look.metalness, look.rim, static_cast<float>(look.pattern));
-  if (look.pattern != SurfacePattern::None) {
+  glUniform3f(v.surface, look.roughness, look.metalness, look.rim);
+  if (kind.pattern) {
     glBindTexture(GL_TEXTURE_2D, patterns.texture(look.pattern));
     glUniform1f(v.patternScale, look.patternScale);
   }
   const Color h = item.highlight;
   glUniform4f(v.highlight, h.r, h.g, h.b, h.a);
-  glUniform4fv(v.flow, 1, item.flow);
-  if (item.flow[3] > 0) set3(v.flowAxis, item.flowAxis);
+  if (kind.flow > 0) {
+    glUniform3fv(v.flow, 1, item.flow);
+    set3(v.flowAxis, item.flowAxis);
+  }
   drawMesh(meshes.meshFor(s));
 }
 

@@ -9,7 +9,8 @@ namespace cm::frontend {
 
 void TransparentPass::render(const FrameView& frame, const ShadowPass& shadows, int shadowTaps,
                              MeshCache& meshes, const SurfacePatterns& patterns) {
-  if (frame.transparent.empty() || !shader_.begin(frame, shadows, shadowTaps, true)) return;
+  if (frame.transparent.empty()) return;
+  shader_.begin(frame, shadows, shadowTaps, true);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
