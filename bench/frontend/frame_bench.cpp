@@ -4,11 +4,14 @@
 // glFinish. `over_floor` is their ratio of process CPU time (every thread's,
 // the rasteriser's too: on a GL that runs on the CPU that is the cost, and
 // it is steadier than the wall clock on a busy machine); `frame_ms` and
-// `floor_ms` are the wall times. Arguments: scene (0 level, 1 showcase) and
+// `floor_ms` are the wall times, `frame_cpu_ms` and `floor_cpu_ms` the CPU times; `shadow_ms`, `opaque_ms` and the others each pass's process
+// CPU time, waited for at its end over frames of their own. Arguments: scene (0 level, 1 showcase) and
 // quality level. It needs a display (xvfb-run) or SDL's offscreen driver.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +23,7 @@
 #include "engine/program/program.h"
 #include "frontend/hosts/sdl_window.h"
 #include "frontend/render/gl.h"
+#include "frontend/render/pass_clock.h"
 #include "frontend/render/renderer.h"
 #include "support/headless.h"
 
@@ -97,6 +101,22 @@ void BM_FrameOverFloor(benchmark::State& state) {
         static_cast<double>(frameWall.count()) / static_cast<double>(std::max<Clock::rep>(floorWall.count(), 1));
     state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(frameWall).count() / n;
     state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floorWall).count() / n;
+    state.counters["frame_cpu_ms"] = 1000 * frameCpu / n;
+    state.counters["floor_cpu_ms"] = 1000 * floorCpu / n;
+    // Then each pass's process CPU time, waited for at its end, over frames of their own.
+    constexpr int kTimedFrames = 20;
+    renderer.timePasses(true);
+    std::array<double, PassClock::kPasses> cpuMs{};
+    for (int i = 0; i < kTimedFrames; ++i) {
+      frame();
+      for (int k = 0; k < PassClock::kPasses; ++k) cpuMs[k] += renderer.passClock().times()[k].cpuMs;
+    }
+    renderer.timePasses(false);
+    for (int k = 0; k < PassClock::kPasses; ++k) {
+      std::string name = PassClock::name(static_cast<RenderPass>(k));
+      std::replace(name.begin(), name.end(), ' ', '_');
+      state.counters[name + "_ms"] = cpuMs[k] / kTimedFrames;
+    }
   }
   window.reset();
   SDL_Quit();

@@ -31,6 +31,7 @@
 #include "frontend/overlay/ui_overlay.h"
 #include "frontend/render/gl.h"
 #include "frontend/render/overlay_pass.h"
+#include "platform/part_info.h"
 #include "support/headless.h"
 
 namespace cm::frontend {
@@ -72,10 +73,20 @@ class Cockpit {
     overlay_->handleInput(h_.engine, pointers_, window_);
     overlay_->draw(h_.engine, window_);
     cards_->draw(window_.width, window_.height,
-                 overlay_->topRightClearance(cards_->inspectorLeft(window_.width), ImGui::GetFrameHeight()));
+                 overlay_->topRightClearance(cards_->inspectorLeft(window_.width), ImGui::GetFrameHeight()),
+                 overlay_->occupied());
     ImGui::Render();
   }
   const UiOverlay& overlay() const { return *overlay_; }
+  // Opens the card of the car's part called `title`; whether there is one.
+  bool openCard(const std::string& title) {
+    for (const auto& o : h_.engine.scene().objects())
+      if (const PartInfo* info = o->findComponent<PartInfo>(); info && info->title == title) {
+        cards_->inspector().pick(Ref<SceneObject>(*o));
+        return true;
+      }
+    return false;
+  }
 
  private:
   WindowGeometry window_;
@@ -85,8 +96,11 @@ class Cockpit {
   PointerInput pointers_;
 };
 
+// Third argument 1: with a part's card open (the propeller shaft's, across
+// the middle of the view), placed clear of it and of the cockpit each frame.
 void BM_CockpitOverlayFrame(benchmark::State& state) {
   Cockpit cockpit(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (state.range(2) && !cockpit.openCard("Propeller shaft")) state.SkipWithError("no propeller shaft");
   for (auto _ : state) cockpit.frame();
   const ImDrawData& drawn = *ImGui::GetDrawData();
   // ImGui's lists (the steady one is drawn from its kept picture while it stays the same), and the live list.
@@ -96,7 +110,12 @@ void BM_CockpitOverlayFrame(benchmark::State& state) {
   state.counters["dials"] = static_cast<double>(cockpit.overlay().lastFrame().dials.size());
   if (cockpit.overlay().lastFrame().dials.empty()) state.SkipWithError("the level drew no instruments");
 }
-BENCHMARK(BM_CockpitOverlayFrame)->Args({1280, 720})->Args({844, 390})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CockpitOverlayFrame)
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Args({844, 390, 0})
+    ->Args({844, 390, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // A hidden window with the GL context the program opens.
 class GlWindow {

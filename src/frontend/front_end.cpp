@@ -166,6 +166,7 @@ bool FrontEnd::frame(float realSeconds) {
   sinceDrawn_ += realSeconds;
   if (sinceDrawn_ >= 3) renderer_->drawNextFrame();
   drawn_ = renderer_->draw(engine_, geometry_.drawableWidth, geometry_.drawableHeight, overlayFingerprint());
+  if (drawn_ && measureOverlay_) stats_.addScenePasses(renderer_->passClock().times());
   if (drawn_) {
     sinceDrawn_ = 0;
     // Frames of a still screen come slowly on purpose; only drawn ones count.

@@ -56,8 +56,12 @@ class FrontEnd {
   bool scriptFailed() const { return scriptFailed_; }
   // The host ends each frame's timing after presenting it.
   FrameStats& stats() { return stats_; }
-  // Waits for the GPU around the overlay's drawing, so that its share of a frame can be timed.
-  void measureOverlay(bool on) { measureOverlay_ = on; }
+  // Waits for the GPU around the overlay's drawing and after each scene pass, so that their shares
+  // of a frame can be timed.
+  void measureOverlay(bool on) {
+    measureOverlay_ = on;
+    renderer_->timePasses(on);
+  }
 
   const WindowGeometry& geometry() const { return geometry_; }
   UiOverlay& overlay() { return *overlay_; }

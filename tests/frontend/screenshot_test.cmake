@@ -1,5 +1,6 @@
 # Runs the program in a window under Xvfb, saves a screenshot and checks that
-# a PNG of the window's size with more than one colour came out.
+# a PNG of the window's size with more than one colour came out, and that the
+# frame-time line splits the scene into its passes.
 file(REMOVE ${OUT})
 execute_process(
   COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${CARMECH} --scene ${SCENE} --screenshot ${OUT}
@@ -20,5 +21,8 @@ file(SIZE ${OUT} size)
 # A frame of one flat colour compresses to a few kilobytes; the demo scene does not.
 if(size LESS 20000)
   message(FATAL_ERROR "the screenshot looks empty (${size} bytes)")
+endif()
+if(NOT out MATCHES "scene [0-9.]+ ms \\([0-9.]+ %\\) \\(shadow [0-9.]+ ms, [0-9.]+ %; opaque [^)]*; to window [0-9.]+ ms")
+  message(FATAL_ERROR "the frame-time line gives no pass's share:\n${out}")
 endif()
 message(STATUS "screenshot ${OUT}: ${size} bytes")

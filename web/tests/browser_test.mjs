@@ -405,6 +405,10 @@ test('the canvas fills the page in either orientation at the device-pixel ratio'
       assert.ok(c.x >= 0 && c.y >= 0 && c.x + c.w <= cssW && c.y + c.h <= cssH,
                 `${c.label} at ${JSON.stringify(c)} is off the ${cssW}×${cssH} page`);
   }
+  // Taps come in CSS pixels, each two of the display's here: a fingertip's
+  // reach is 44 of them at the display's density of 2.
+  const reach = (await controls(s)).find((c) => c.kind === 'pick');
+  assert.deepEqual([reach.radius, reach.density], [44, 2]);
   assert.deepEqual(s.problems, []);
   await s.context.close();
 });

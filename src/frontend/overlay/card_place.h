@@ -14,8 +14,8 @@
 namespace cm::frontend {
 
 struct CardWish {
-  float width = 400;   // the card at its full width...
-  float height = 300;  // ...is this tall
+  float width = 400;                      // the card at its full width...
+  float height = 300;                     // ...is this tall
   float minWidth = 200, minHeight = 150;  // the least a cut-short card may be
   float titleHeight = 52;                 // the card docked: its title bar
   float spacing = 8;                      // from the screen's edges and everything it keeps clear of

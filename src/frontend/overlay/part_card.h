@@ -41,7 +41,8 @@ class PartCardOverlay {
   void tapAt(float x, float y) { pendingTap_ = TapGesture::Tap{x, y}; }
 
   Inspector& inspector() { return inspector_; }
-  // How far from a tap's centre, in logical pixels, a part is still picked (the front end's, from the display).
+  // How far from a tap's centre, in logical pixels, a part is still picked (the
+  // front end's, from the display).
   float tapRadius = fingerRadius(1);
   // What the Inspector window must leave uncovered (the controls and the
   // cluster): docked at the top right, it moves left past them.
@@ -55,7 +56,7 @@ class PartCardOverlay {
   // The windows as last drawn ("window", by title; a card docked to its title
   // bar says "docked"), the "toggle"s, the card's "close", the picked part's
   // box on screen ("picked") and the name "callout"s, for the layout report.
-  const std::vector<ReportedRect>& reported() const { return windows_; }
+  std::vector<ReportedRect> reported() const;
   // The renderer's tint for a shape's object: the picked part outlined, the
   // parts on the power path lit while the toggle is on, else none.
   Color tintFor(const SceneObject& object) const;
@@ -87,6 +88,11 @@ class PartCardOverlay {
   };
   std::vector<PlacedName> names_;
   void placeNames(int width, int height, const std::vector<UiRect>& occupied);
+  // The open card, placed clear of `occupied`, the windows and its part, in
+  // the inspector's text scale and finger-tall frames.
+  void drawCard(const PartCard& card, float fontScale, float frame, int width, int height,
+                const std::vector<UiRect>& occupied);
+  std::optional<ReportedRect> picked_;  // the picked part's box on screen, as last drawn
   // The open card's text, live values and buttons (whether Close was pressed);
   // `fullWidth` when the card is drawn at its full width.
   bool drawCardBody(const PartCard& card, float frame, bool fullWidth);
@@ -95,6 +101,7 @@ class PartCardOverlay {
   float cardHeight_ = 0;  // the card's whole height at its full width, as last drawn (0: not yet)
   std::optional<CardPlace> cardPlace_;
   std::string cardTitle_;  // whose card they are
+  bool unfolded_ = false;  // the player unfolded the docked card
   void drawNames() const;
 };
 

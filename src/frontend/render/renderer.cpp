@@ -9,6 +9,7 @@
 #include "frontend/render/opaque_pass.h"
 #include "frontend/render/outline_pass.h"
 #include "frontend/render/particle_pass.h"
+#include "frontend/render/pass_clock.h"
 #include "frontend/render/quality.h"
 #include "frontend/render/scene_target.h"
 #include "frontend/render/shadow_pass.h"
@@ -28,11 +29,20 @@ struct Renderer::Passes {
   TransparentPass transparent;
   OutlinePass outlines;
   ParticlePass particles;
+  PassClock clock;
 };
 
 Renderer::Renderer() : passes_(std::make_unique<Passes>()) {}
 
 Renderer::~Renderer() = default;
+
+void Renderer::timePasses(bool on) {
+  passes_->clock.enable(on);
+}
+
+const PassClock& Renderer::passClock() const {
+  return passes_->clock;
+}
 
 namespace {
 
@@ -90,17 +100,27 @@ bool Renderer::draw(Engine& engine, int width, int height, uint64_t overlayFinge
     drawnOnce_ = true;
   }
 
+  PassClock& clock = p.clock;
+  clock.start();
   p.shadows.render(frame, p.meshes, q.shadowSize);
+  clock.mark(RenderPass::Shadow);
   p.target.begin(width, height, q.renderScale, q.samples);
   p.opaque.render(frame, p.shadows, q.shadowTaps, p.meshes, p.patterns);
+  clock.mark(RenderPass::Opaque);
   p.sky.render(frame);
+  clock.mark(RenderPass::Sky);
   p.transparent.render(frame, p.shadows, q.shadowTaps, p.meshes, p.patterns);
+  clock.mark(RenderPass::Glass);
   // The mechanism after the glass: a body or a chassis panel in front of a part
   // neither tints nor darkens it, and the depth test still hides it behind opaque ones.
   p.opaque.render(frame, p.shadows, q.shadowTaps, p.meshes, p.patterns, OpaquePass::Mechanism);
+  clock.mark(RenderPass::Mechanism);
   p.outlines.render(frame, p.meshes, p.target.width(), p.target.height());
+  clock.mark(RenderPass::Outline);
   p.particles.render(engine, frame);
+  clock.mark(RenderPass::Particles);
   p.target.finish();
+  clock.mark(RenderPass::ToWindow);
   glBindVertexArray(0);
   p.meshes.endFrame();
   if (overlay_) overlay_();

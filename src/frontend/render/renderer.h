@@ -18,6 +18,8 @@
 
 namespace cm::frontend {
 
+class PassClock;
+
 class Renderer {
  public:
   Renderer();
@@ -32,6 +34,10 @@ class Renderer {
   bool draw(Engine& engine, int width, int height, uint64_t overlayFingerprint = 0);
   void skipUnchanged(bool on) { skipUnchanged_ = on; }
   void drawNextFrame() { drawnOnce_ = false; }
+
+  // Times each pass of the scene, waiting for the GL at its end (slower: for measuring).
+  void timePasses(bool on);
+  const PassClock& passClock() const;
 
   // Drawn over the finished scene, e.g. Dear ImGui's draw data.
   void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }

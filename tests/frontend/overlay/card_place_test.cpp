@@ -7,15 +7,16 @@ namespace cm::frontend {
 namespace {
 
 std::string text(const UiRect& r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+         std::to_string(r.h);
 }
 
 TEST(CardPlace, TheCardTakesTheFreeRoomAwayFromThePartAndNeverCoversControls) {
   // A 1000 × 600 screen: a row of controls along the top, a cluster at the
   // bottom's middle, controls at the bottom corners. The card wants 300 × 200.
   const UiRect screen{0, 0, 1000, 600};
-  const std::vector<UiRect> taken = {{0, 0, 1000, 60}, {300, 460, 400, 140}, {0, 480, 120, 120},
-                                     {880, 480, 120, 120}};
+  const std::vector<UiRect> taken = {
+      {0, 0, 1000, 60}, {300, 460, 400, 140}, {0, 480, 120, 120}, {880, 480, 120, 120}};
   CardWish wish;
   wish.width = 300;
   wish.height = 200;
