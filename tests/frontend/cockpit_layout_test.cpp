@@ -94,8 +94,7 @@ std::vector<std::string> bannerFaults(const std::vector<Entry>& layout) {
 }
 
 // Readable at a glance on a phone, at density 1: text at least 13 logical
-// pixels (a cap height of 9.5 px), inside what holds it and over nothing
-// else. A slider's caption heads a bar a finger wide and may be smaller.
+// pixels (a cap height of 9.5 px), inside what holds it and over nothing else.
 constexpr float kSmallestText = 13;
 
 bool inside(float x, float y, float w, float h, const Entry& box) {
@@ -127,7 +126,7 @@ std::vector<std::string> readingFaults(const std::vector<Entry>& layout) {
     const float size = e.number("textSize", 0);
     const bool onPanel = e.kind == "lamp" || (e.kind == "label" && inPanel(e));
     // The scene's pads (the tours' buttons, ImGui's, report no text size).
-    const bool pad = isControl(e) && e.kind != "slider" && e.number("textSize", -1) >= 0;
+    const bool pad = isControl(e) && e.number("textSize", -1) >= 0;
     const bool caption = pad || onPanel;
     if ((caption || (e.kind == "window" && e.label == "Inspector")) && size < kSmallestText)
       faults.push_back(describe(e) + " has text of " + std::to_string(size) + " px");

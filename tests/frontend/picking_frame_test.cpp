@@ -18,11 +18,11 @@ namespace {
 
 using cm::test::Entry;
 
-// A finger's tap at (x, y): down on frame 20, up three frames later.
-std::string tapEvents(float x, float y) {
+// A finger's tap at (x, y): down on frame 20, up three frames later; then `more` events.
+std::string tapEvents(float x, float y, const std::string& more) {
   std::ostringstream out;
   out << R"([{"frame": 20, "finger": 1, "down": [)" << x << ", " << y
-      << R"(]}, {"frame": 23, "finger": 1, "up": [)" << x << ", " << y << "]}]\n";
+      << R"(]}, {"frame": 23, "finger": 1, "up": [)" << x << ", " << y << "]}" << more << "]\n";
   return out.str();
 }
 
@@ -30,10 +30,11 @@ std::string tapEvents(float x, float y) {
 class Runs {
  public:
   explicit Runs(const cm::test::TempDir& dir) : dir_(dir) {}
-  // A screenshot run of `args` with a finger's tap at (x, y) (none when x < 0); its report's path.
-  std::string add(const std::string& args, float x, float y) {
+  // A screenshot run of `args` with a finger's tap at (x, y) (none when x < 0)
+  // and then `more` events (each after a comma); its report's path.
+  std::string add(const std::string& args, float x, float y, const std::string& more = "") {
     const std::string run = dir_.file("run" + std::to_string(count_++));
-    if (x >= 0) std::ofstream(run + ".events") << tapEvents(x, y);
+    if (x >= 0) std::ofstream(run + ".events") << tapEvents(x, y, more);
     script_ << CARMECH_PROGRAM << " --quality 0 " << args << " --settings " << run
             << ".settings --screenshot " << run << ".png --screenshot-frames 40 --ui-layout " << run
             << ".json" << (x >= 0 ? " --events " + run + ".events" : "") << " > " << run << ".log 2>&1 &\n";
@@ -126,7 +127,8 @@ bool keptClear(const Entry& e) {
 
 // The level with car 1 at phone and tablet sizes, both ways up, and a
 // desktop window: a tap on each corner of the mechanism and its middle opens a card that
-// covers neither the part it picked nor a control, a dial or a caption.
+// covers neither the part it picked nor a control, a dial or a caption. A
+// card docked for want of room unfolds when the player asks, still clear of the cockpit.
 TEST(PickingFrame, TheCardKeepsOffThePickedPartAndTheCockpitAtEverySize) {
   const cm::test::TempDir dir("carmech-card-place");
   struct Size {
@@ -154,33 +156,66 @@ TEST(PickingFrame, TheCardKeepsOffThePickedPartAndTheCockpitAtEverySize) {
                         {"middle", 0.5f, 0.5f}};
   const cm::test::TempDir tapsDir("carmech-card-place-taps");
   Runs runs(tapsDir);
+  struct Tap {
+    std::string args;
+    float x, y;
+  };
+  std::vector<Tap> taps;
   std::vector<std::string> layouts;
   for (size_t i = 0; i < std::size(sizes); ++i) {
     const std::vector<Entry> layout = cm::test::readLayout(first[i]);
     const Entry* mechanism = find(layout, "drivetrain");
     ASSERT_TRUE(mechanism) << "no mechanism on screen in " << first[i];
-    for (const Side& side : sides)
-      layouts.push_back(runs.add(level + window(sizes[i]), mechanism->x + side.fx * mechanism->w,
-                                 mechanism->y + side.fy * mechanism->h));
+    for (const Side& side : sides) {
+      taps.push_back({level + window(sizes[i]), mechanism->x + side.fx * mechanism->w,
+                      mechanism->y + side.fy * mechanism->h});
+      layouts.push_back(runs.add(taps.back().args, taps.back().x, taps.back().y));
+    }
   }
   ASSERT_TRUE(runs.play());
+  // Whether the card (else the card unfolded by the player) is all on screen and covers no control.
+  auto cockpitFaults = [](const std::vector<Entry>& layout, const Entry& card, const Size& s) {
+    EXPECT_TRUE(card.x >= 0 && card.y >= 0 && card.x + card.w <= s.w && card.y + card.h <= s.h)
+        << "the card is not all on screen";
+    for (const Entry& e : layout) {
+      if (!keptClear(e)) continue;
+      EXPECT_FALSE(overlap(card, e)) << "the card covers " << e.kind << " '" << e.label << "'";
+    }
+  };
+  // A docked card again, its fold arrow then tapped.
+  const cm::test::TempDir unfoldDir("carmech-card-unfold");
+  Runs unfolding(unfoldDir);
+  std::vector<std::pair<std::string, const Size*>> unfolded;
   size_t n = 0;
   for (const Size& s : sizes)
     for (const Side& side : sides) {
       SCOPED_TRACE(std::string(side.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
-      const std::vector<Entry> layout = cm::test::readLayout(layouts[n++]);
+      const std::vector<Entry> layout = cm::test::readLayout(layouts[n]);
+      const Tap& tap = taps[n++];
       const Entry* card = cardOf(layout);
       ASSERT_TRUE(card) << "no card opened; see " << layouts[n - 1];
       const Entry* part = find(layout, "picked", card->label);
       ASSERT_TRUE(part) << "the picked part's box is not reported";
       EXPECT_FALSE(overlap(*card, *part)) << "the card covers " << card->label;
-      EXPECT_TRUE(card->x >= 0 && card->y >= 0 && card->x + card->w <= s.w && card->y + card->h <= s.h)
-          << "the card is not all on screen";
-      for (const Entry& e : layout) {
-        if (!keptClear(e)) continue;
-        EXPECT_FALSE(overlap(*card, e)) << "the card covers " << e.kind << " '" << e.label << "'";
-      }
+      cockpitFaults(layout, *card, s);
+      if (card->line.find("\"docked\": true") == std::string::npos) continue;
+      const std::string at = std::to_string(card->x + 20) + ", " + std::to_string(card->cy());
+      const std::string arrow = R"(, {"frame": 28, "finger": 2, "down": [)" + at +
+                                R"(]}, {"frame": 31, "finger": 2, "up": [)" + at + "]}";
+      unfolded.push_back({unfolding.add(tap.args, tap.x, tap.y, arrow), &s});
     }
+  // The propeller shaft across the middle of a phone's view leaves the card no room beside it.
+  ASSERT_FALSE(unfolded.empty()) << "no card docked";
+  ASSERT_TRUE(unfolding.play());
+  for (const auto& [path, size] : unfolded) {
+    SCOPED_TRACE("unfolded at " + std::to_string(size->w) + "x" + std::to_string(size->h));
+    const std::vector<Entry> layout = cm::test::readLayout(path);
+    const Entry* card = cardOf(layout);
+    ASSERT_TRUE(card) << "no card; see " << path;
+    EXPECT_NE(card->line.find("\"unfolded\": true"), std::string::npos) << card->line;
+    EXPECT_GT(card->h, 100) << "only its title bar";
+    cockpitFaults(layout, *card, *size);
+  }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ CardPlace placeCard(const UiRect& screen, const CardWish& wish, const UiRect& se
     if (inside(kept, area) && clearOf(kept, blocksAndPart)) return {kept, false};
   }
 
-  const std::vector<UiRect> rooms = freeRects(area, blocksAndPart);
+  const std::vector<UiRect> rooms = freeRects(area, blocksAndPart, minWidth, wish.titleHeight);
   // The whole card where it fits, farthest from the part; else the most of it
   // that fits; else its title bar.
   std::optional<UiRect> whole, cut, docked;
@@ -105,7 +105,7 @@ CardPlace placeCard(const UiRect& screen, const CardWish& wish, const UiRect& se
   // Nowhere clear of the part: its title bar where it covers the least of it.
   CardPlace best{{area.right() - width, area.y, width, wish.titleHeight}, true};
   float least = 1e30f;
-  for (const UiRect& room : freeRects(area, blocks)) {
+  for (const UiRect& room : freeRects(area, blocks, minWidth, wish.titleHeight)) {
     const float w = std::min(width, room.w);
     if (w < minWidth || room.h < wish.titleHeight) continue;
     for (const UiRect& r :

@@ -10,11 +10,13 @@
 
 namespace cm::frontend {
 
-std::vector<UiRect> freeRects(const UiRect& area, const std::vector<UiRect>& blocks) {
+std::vector<UiRect> freeRects(const UiRect& area, const std::vector<UiRect>& blocks, float minWidth,
+                              float minHeight) {
   // A largest free rectangle has its left side on the area's edge or a
   // block's right side and its right side on the area's edge or a block's
   // left side: for each such pair of sides, the gaps between the blocks that
-  // cross the column between them.
+  // cross the column between them. A wider column from the same left side
+  // meets those blocks and more: once no gap is tall enough, none further is.
   std::vector<float> xs{area.x, area.right()};
   for (const UiRect& b : blocks) {
     xs.push_back(std::clamp(b.x, area.x, area.right()));
@@ -32,12 +34,18 @@ std::vector<UiRect> freeRects(const UiRect& area, const std::vector<UiRect>& blo
         if (b.w > 0 && b.h > 0 && b.x < x1 && b.right() > x0) spans.push_back({b.y, b.bottom()});
       std::sort(spans.begin(), spans.end());
       float y = area.y;
+      bool tallEnough = false;
+      auto gap = [&](float until) {
+        if (until <= y || until - y < minHeight) return;
+        tallEnough = true;
+        if (x1 - x0 >= minWidth) out.push_back({x0, y, x1 - x0, until - y});
+      };
       for (const auto& span : spans) {
-        const float until = std::min(span.first, area.bottom());
-        if (until > y) out.push_back({x0, y, x1 - x0, until - y});
+        gap(std::min(span.first, area.bottom()));
         y = std::max(y, span.second);
       }
-      if (area.bottom() > y) out.push_back({x0, y, x1 - x0, area.bottom() - y});
+      gap(area.bottom());
+      if (!tallEnough) break;
     }
   return out;
 }
@@ -90,7 +98,8 @@ std::optional<EyePlace> eyePlace(const Scene& scene) {
   return e;
 }
 
-std::optional<UiRect> onScreen(const Scene& scene, const std::vector<Vec3>& points, float width, float height) {
+std::optional<UiRect> onScreen(const Scene& scene, const std::vector<Vec3>& points, float width,
+                               float height) {
   const Camera* cam = activeCamera(scene);
   if (!cam || width <= 0 || height <= 0) return std::nullopt;
   const float aspect = width / height;

@@ -15,8 +15,10 @@
 
 namespace cm::frontend {
 
-// The free rectangles of `area` that meet none of `blocks`, every largest one among them.
-std::vector<UiRect> freeRects(const UiRect& area, const std::vector<UiRect>& blocks);
+// The free rectangles of `area` that meet none of `blocks`, every largest one
+// among them, of those at least minWidth × minHeight.
+std::vector<UiRect> freeRects(const UiRect& area, const std::vector<UiRect>& blocks, float minWidth = 0,
+                              float minHeight = 0);
 
 // The free rectangle of a width × height window (one that overlaps none of
 // `covered`) that holds the largest picture `shape` times as wide as it is
@@ -30,7 +32,8 @@ ScreenArea asScreenArea(const UiRect& r, float width, float height);
 
 // The screen box of world points seen through the drawn camera's lens on a
 // width × height window; none when no point lies in front of it.
-std::optional<UiRect> onScreen(const Scene& scene, const std::vector<Vec3>& points, float width, float height);
+std::optional<UiRect> onScreen(const Scene& scene, const std::vector<Vec3>& points, float width,
+                               float height);
 
 // Where the parts with a part description of the car seen through the drawn
 // camera (its topmost ancestor) lie on a width × height window, through the

@@ -347,6 +347,7 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   inspectorSize_ = UiRect{0, 0, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
   ImGui::End();
   if (!card) {
+    cardTitle_.clear();  // the next card is a new one, even of the same part
     placeNames(width, height, occupied);
     return drawNames();
   }
@@ -363,40 +364,49 @@ void PartCardOverlay::drawCard(const PartCard& card, float fontScale, float fram
   std::vector<UiRect> taken = occupied;
   for (const ReportedRect& r : windows_) taken.push_back(r.rect);
   const UiRect part = pickedOnScreen(width, height);
-  // Another part's card: its own height, and a place found afresh.
+  // Another part's card: its own height, and a place found afresh, docked.
   if (card.title != cardTitle_) {
     cardTitle_ = card.title;
     cardHeight_ = 0;
     cardPlace_.reset();
+    unfolded_ = false;
   }
   CardWish wish;
   wish.width = std::min(400.0f, static_cast<float>(width) - 20);
   wish.titleHeight = frame;
   wish.height = cardHeight_ > 0 ? cardHeight_ : 6 * frame;
-  const CardPlace place = placeCard(UiRect{0, 0, static_cast<float>(width), static_cast<float>(height)}, wish,
-                                    part, taken, cardPlace_);
+  const UiRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  CardPlace place = placeCard(screen, wish, part, taken, cardPlace_);
+  // Docked, the card folds like the Inspector: the player who unfolds it
+  // reads it over the part, placed as if there were none.
+  const bool docked = place.docked;
+  if (!docked) unfolded_ = false;
+  if (docked && unfolded_) place = placeCard(screen, wish, UiRect{}, taken);
   cardPlace_ = place;
   picked_ = part.w > 0 ? std::optional<ReportedRect>({card.title, "picked", part}) : std::nullopt;
 
   bool open = true;
   ImGui::SetNextWindowPos(ImVec2(place.rect.x, place.rect.y), ImGuiCond_Always);
-  ImGui::SetNextWindowSize(ImVec2(place.rect.w, place.docked ? 0 : place.rect.h), ImGuiCond_Always);
-  // Docked, the card is folded to its title bar (ImGui folds only a window
-  // that may fold, so without the fold arrow, which would do nothing here).
-  ImGui::SetNextWindowCollapsed(place.docked, ImGuiCond_Always);
+  // A size given in full: one left to fit its content would draw a folded window's content too.
+  ImGui::SetNextWindowSize(ImVec2(place.rect.w, place.rect.h), ImGuiCond_Always);
+  if (docked) ImGui::SetNextWindowCollapsed(!unfolded_, ImGuiCond_Always);
+  // Only a docked card has the fold arrow (ImGui folds only a window that may fold).
   ImGuiStyle& st = ImGui::GetStyle();
   const ImGuiDir arrow = st.WindowMenuButtonPosition;
-  st.WindowMenuButtonPosition = ImGuiDir_None;
+  if (!docked) st.WindowMenuButtonPosition = ImGuiDir_None;
   // A card cut short scrolls, by a bar a finger can hold.
   ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, std::max(st.ScrollbarSize, 0.45f * frame));
   // The part's title heads the window; the id after ### keeps it one window for every part.
   const bool shown = ImGui::Begin(
       (card.title + "###part card").c_str(), &open,
-      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | (place.docked ? 0 : ImGuiWindowFlags_NoCollapse));
+      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | (docked ? 0 : ImGuiWindowFlags_NoCollapse));
+  // The fold arrow, tapped last frame, has turned the fold in this Begin.
+  if (docked) unfolded_ = !ImGui::IsWindowCollapsed();
   ImGui::SetWindowFontScale(fontScale);
   if (shown && drawCardBody(card, frame, place.rect.w >= wish.width)) open = false;
   keepWindowRect(card.title);
-  if (place.docked) windows_.back().fields = ", \"docked\": true";
+  if (docked)
+    windows_.back().fields = unfolded_ ? ", \"docked\": true, \"unfolded\": true" : ", \"docked\": true";
   ImGui::End();
   ImGui::PopStyleVar();
   st.WindowMenuButtonPosition = arrow;

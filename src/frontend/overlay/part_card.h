@@ -101,6 +101,7 @@ class PartCardOverlay {
   float cardHeight_ = 0;  // the card's whole height at its full width, as last drawn (0: not yet)
   std::optional<CardPlace> cardPlace_;
   std::string cardTitle_;  // whose card they are
+  bool unfolded_ = false;  // the player unfolded the docked card
   void drawNames() const;
 };
 

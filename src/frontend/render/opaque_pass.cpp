@@ -19,8 +19,11 @@ void OpaquePass::render(const FrameView& frame, const ShadowPass& shadows, int s
   glDisable(GL_BLEND);
   shader_.begin(frame, shadows, shadowTaps, false);
   cullFarSides(true);
-  for (const DrawItem& item : frame.opaque)
-    if (item.mechanism == (which == Mechanism)) shader_.draw(item, meshes, patterns);
+  const bool mechanism = which == Mechanism;
+  for (bool grounds : {false, true})
+    for (const DrawItem& item : frame.opaque)
+      if (item.mechanism == mechanism && (item.look.pattern != SurfacePattern::None) == grounds)
+        shader_.draw(item, meshes, patterns);
   cullFarSides(false);
 }
 
