@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,15 +52,22 @@ void startUp(benchmark::State& state, const std::vector<std::string>& args) {
   state.counters["over_true"] = static_cast<double>(program.count()) / static_cast<double>(baseline.count());
 }
 
+// The program measured: this build's, or another build's named by
+// CARMECH_BENCH_PROGRAM (the release build's, which links Bullet in).
+std::string program() {
+  const char* other = std::getenv("CARMECH_BENCH_PROGRAM");
+  return other && *other ? other : CARMECH_PROGRAM;
+}
+
 void BM_StartUpVersion(benchmark::State& state) {
-  startUp(state, {CARMECH_PROGRAM, "--version"});
+  startUp(state, {program(), "--version"});
 }
 BENCHMARK(BM_StartUpVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartUpCarScene(benchmark::State& state) {
   const std::string settings =
       (std::filesystem::temp_directory_path() / "carmech-startup-bench-settings.json").string();
-  startUp(state, {CARMECH_PROGRAM, "--headless", "--scene", contentDirectory() + "/scenes/level.json",
+  startUp(state, {program(), "--headless", "--scene", contentDirectory() + "/scenes/level.json",
                   "--frames", "1", "--settings", settings});
 }
 BENCHMARK(BM_StartUpCarScene)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,8 +16,10 @@ case "${1:-}" in
   *) echo "install-deps: unknown option $1 (use --tests or nothing)" >&2; exit 2 ;;
 esac
 
-# The program: compiler, build tools and physics.
-packages=(g++ cmake make pkg-config libbullet-dev)
+# The program: compiler, build tools and physics (Debian's shared Bullet for
+# the test builds; dpkg-dev unpacks Bullet's source package, which the release
+# build links in).
+packages=(g++ cmake make pkg-config libbullet-dev dpkg-dev)
 # Its window: SDL2, Dear ImGui, stb, GL through epoxy, Mesa's drivers, the captions' font.
 packages+=(libsdl2-dev libimgui-dev libstb-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core)
 
@@ -32,10 +34,9 @@ if [ "$set_name" = tests ]; then
   packages+=(xvfb xauth)
   # The reference GLSL compiler, which checks the shaders as GLSL 3.30 and GLSL ES 3.00.
   packages+=(glslang-tools)
-  # The browser build (emscripten; dpkg-dev unpacks the library sources it
-  # compiles, brotli precompresses the site) and its tests in headless
-  # Chromium, driven from Node.
-  packages+=(emscripten dpkg-dev brotli chromium nodejs python3-fonttools)
+  # The browser build (emscripten; brotli precompresses the site) and its
+  # tests in headless Chromium, driven from Node.
+  packages+=(emscripten brotli chromium nodejs python3-fonttools)
   # npm comes with some nodejs builds and conflicts with them; it reaches the
   # registry over TLS, which needs the certificate authorities' list.
   command -v npm >/dev/null || packages+=(npm)

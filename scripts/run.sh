@@ -19,6 +19,12 @@ scenario="content/scenarios/$name.json"
 ./scripts/install-deps.sh
 log="$(mktemp -t carmech-build.XXXXXX)"
 trap 'rm -f "$log"' EXIT
+# The release build links Bullet in, compiled from Debian's source package.
+if ! ./scripts/fetch-web-deps.sh bullet >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: fetching Bullet's source package failed" >&2
+  exit 1
+fi
 echo "run.sh: building carmech (cmake, preset release, $(nproc) jobs)"
 if ! { cmake --preset release && cmake --build --preset release -j "$(nproc)" --target carmech; } >"$log" 2>&1; then
   cat "$log" >&2

@@ -18,14 +18,8 @@ endif()
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
-# Bullet in single precision through its three unity files, as Debian's
-# libbullet-dev is built.
-add_library(web_bullet STATIC ${BULLET_DIR}/src/btLinearMathAll.cpp ${BULLET_DIR}/src/btBulletCollisionAll.cpp
-                              ${BULLET_DIR}/src/btBulletDynamicsAll.cpp)
-target_include_directories(web_bullet SYSTEM PUBLIC ${BULLET_DIR}/src)
-target_compile_options(web_bullet PRIVATE -w)
-# The core links the same name natively (pkg-config's target).
-add_library(PkgConfig::BULLET ALIAS web_bullet)
+include(${PROJECT_SOURCE_DIR}/cmake/bullet_source.cmake)
+add_bullet_from_source(web_bullet)
 
 # The front end's libraries.
 if(NOT CARMECH_DESKTOP)

@@ -41,8 +41,10 @@ const OperationInfo* TypeInfo::operation(const std::string& n) const {
 }
 
 TypeRegistry& TypeRegistry::instance() {
-  static TypeRegistry r;
-  return r;
+  // Never destroyed: the table lives as long as the process, and taking it
+  // apart at exit would cost every run of the program (`--version` too).
+  static TypeRegistry* r = new TypeRegistry;
+  return *r;
 }
 
 void TypeRegistry::add(std::unique_ptr<TypeInfo> info) {

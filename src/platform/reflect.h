@@ -64,7 +64,10 @@ struct Codec;  // load/save of one field type; specialisations below
 
 struct FieldInfo {
   std::string name;
-  std::string typeDescription;  // "float", "array of Ref<PhysicsWheel>", ...
+  // "float", "array of Ref<PhysicsWheel>", ...: made when asked for, not at
+  // registration, which runs at every start of the program.
+  std::string typeDescription() const { return describeType ? describeType() : std::string(); }
+  std::string (*describeType)() = nullptr;
   std::function<void(void* owner, const Value&, RefReader&)> load;
   std::function<Value(const void* owner, RefWriter&)> save;
   std::function<void(void* owner)> nameRefs;  // gives handles their field name
@@ -124,7 +127,7 @@ class StructBuilder {
     static_assert(std::is_base_of_v<B, S>, "field of an unrelated class");
     FieldInfo f;
     f.name = name;
-    f.typeDescription = Codec<F>::describe();
+    f.describeType = &Codec<F>::describe;
     f.load = [member](void* o, const Value& v, RefReader& r) {
       Codec<F>::load(static_cast<S*>(o)->*member, v, r);
     };

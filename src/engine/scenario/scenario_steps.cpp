@@ -138,7 +138,7 @@ std::string checkKey(Engine& e, const ScenarioStep& s) {
   for (Component* c : e.scene().components()) {
     if (!c->alive() || !c->typeInfo()) continue;
     for (const FieldInfo& f : c->typeInfo()->fields)
-      if (f.typeDescription == "string" && f.save(c, refs).asString() == s.target) return "";
+      if (f.typeDescription() == "string" && f.save(c, refs).asString() == s.target) return "";
   }
   return "no component of the scene reads key '" + s.target + "'";
 }

@@ -70,7 +70,7 @@ Value vary(const Value& v, const std::string& type, const std::vector<std::strin
         const auto info =
             std::find_if(members.begin(), members.end(), [&](const FieldInfo& f) { return f.name == name; });
         o.set(k, info == members.end() ? vary(m, "")
-                                       : vary(m, info->typeDescription, info->choices, info->members));
+                                       : vary(m, info->typeDescription(), info->choices, info->members));
       }
       return o;
     }
@@ -138,7 +138,7 @@ TEST(RegistrationRoundTrip, EveryFieldOfEveryRegisteredComponentSurvivesSaveAndL
     for (const FieldInfo& f : t->fields) {
       SCOPED_TRACE(f.name);
       Value original = f.save(&ca, refs);
-      Value changed = vary(original, f.typeDescription, f.choices, f.members);
+      Value changed = vary(original, f.typeDescription(), f.choices, f.members);
       if (changed.isNull()) continue;
       try {
         f.load(&ca, changed, refs);
