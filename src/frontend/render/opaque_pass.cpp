@@ -8,7 +8,8 @@ namespace cm::frontend {
 void OpaquePass::render(const FrameView& frame, const ShadowPass& shadows, int shadowTaps, MeshCache& meshes,
                         const SurfacePatterns& patterns, Shapes which) {
   if (which == Scenery) {
-    const Vec3 h = frame.light.horizon;
+    // The sky's colour below the horizon: the sky pass shades only above it.
+    const Vec3 h = frame.light.belowSky;
     glClearColor(h.x, h.y, h.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
@@ -18,8 +19,11 @@ void OpaquePass::render(const FrameView& frame, const ShadowPass& shadows, int s
   glDisable(GL_BLEND);
   shader_.begin(frame, shadows, shadowTaps, false);
   cullFarSides(true);
-  for (const DrawItem& item : frame.opaque)
-    if (item.mechanism == (which == Mechanism)) shader_.draw(item, meshes, patterns);
+  const bool mechanism = which == Mechanism;
+  for (bool grounds : {false, true})
+    for (const DrawItem& item : frame.opaque)
+      if (item.mechanism == mechanism && (item.look.pattern != SurfacePattern::None) == grounds)
+        shader_.draw(item, meshes, patterns);
   cullFarSides(false);
 }
 

@@ -1,6 +1,9 @@
-// Opaque shapes, front to back order left to the depth test: lit, shadowed,
-// with their materials' patterns. The scenery goes first and clears the
-// frame; the mechanism's parts go in a second call after the glass.
+// Opaque shapes, lit, shadowed, with their materials' patterns, near to far
+// so that the depth test spares shading what the near ones hide. The scenery
+// goes first and clears the frame; its patterned grounds and floors go last
+// of it, as everything else stands on them (drawn first, being large and so
+// often nearest by their centres, they were shaded under all that covers
+// them). The mechanism's parts go in a second call after the glass.
 #pragma once
 
 #include "frontend/render/surface_shader.h"
