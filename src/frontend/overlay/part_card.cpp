@@ -336,7 +336,9 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   const ImVec2 namesMin = ImGui::GetItemRectMin(), namesMax = ImGui::GetItemRectMax();
   const bool folded = ImGui::IsWindowCollapsed();
   const PartCard* card = inspector_.card();
-  if (!card) ImGui::TextDisabled("%s", kHint);
+  // Dimmer than the toggles, yet above 4.5:1 against the window over a bright floor.
+  if (!card) ImGui::TextColored(ImVec4(0.66f, 0.68f, 0.72f, 1), "%s", kHint);
+  const ImVec2 hintMin = ImGui::GetItemRectMin(), hintMax = ImGui::GetItemRectMax();
   keepWindowRect("Inspector");
   windows_.back().fields = ", \"textSize\": " + std::to_string(ImGui::GetFontSize());
   if (!folded)
@@ -347,6 +349,9 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
     windows_.push_back({"Names", "toggle",
                         UiRect{namesMin.x, namesMin.y, namesMax.x - namesMin.x, namesMax.y - namesMin.y},
                         showNames ? 1 : 0});
+  if (!folded && !card)
+    windows_.push_back(
+        {kHint, "hint", UiRect{hintMin.x, hintMin.y, hintMax.x - hintMin.x, hintMax.y - hintMin.y}});
   inspectorSize_ = UiRect{0, 0, ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
   ImGui::End();
   if (!card) {
