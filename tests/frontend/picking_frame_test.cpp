@@ -182,7 +182,7 @@ TEST(PickingFrame, TheCardKeepsOffThePickedPartAndTheCockpitAtEverySize) {
       EXPECT_FALSE(overlap(card, e)) << "the card covers " << e.kind << " '" << e.label << "'";
     }
   };
-  // A docked card again, its fold arrow then clicked (as the cockpit tests unfold the Inspector).
+  // A docked card again, its fold arrow then tapped.
   const cm::test::TempDir unfoldDir("carmech-card-unfold");
   Runs unfolding(unfoldDir);
   std::vector<std::pair<std::string, const Size*>> unfolded;
@@ -199,8 +199,9 @@ TEST(PickingFrame, TheCardKeepsOffThePickedPartAndTheCockpitAtEverySize) {
       EXPECT_FALSE(overlap(*card, *part)) << "the card covers " << card->label;
       cockpitFaults(layout, *card, s);
       if (card->line.find("\"docked\": true") == std::string::npos) continue;
-      const std::string arrow = R"(, {"frame": 28, "click": [)" + std::to_string(card->x + 20) + ", " +
-                                std::to_string(card->cy()) + "]}";
+      const std::string at = std::to_string(card->x + 20) + ", " + std::to_string(card->cy());
+      const std::string arrow = R"(, {"frame": 28, "finger": 2, "down": [)" + at +
+                                R"(]}, {"frame": 31, "finger": 2, "up": [)" + at + "]}";
       unfolded.push_back({unfolding.add(tap.args, tap.x, tap.y, arrow), &s});
     }
   // The propeller shaft across the middle of a phone's view leaves the card no room beside it.

@@ -32,9 +32,16 @@ void PointerInput::move(Pointer& p, float x, float y) {
 }
 
 const Pointer* PointerInput::primary() const {
+  const Pointer* mouse = nullptr;
   for (const Pointer& p : pointers_)
-    if (p.id == Pointer::kMouse) return &p;
-  return pointers_.empty() ? nullptr : &pointers_.front();
+    if (p.id == Pointer::kMouse) mouse = &p;
+  if (mouse && (mouse->down || mouse->pressed || mouse->released)) return mouse;
+  // A finger on the screen (or lifted this frame, which ends its click) leads
+  // a mouse that only hovers: on a touch screen with a mouse beside it, a tap
+  // on a window's button must reach it.
+  for (const Pointer& p : pointers_)
+    if (p.id != Pointer::kMouse && (p.down || p.pressed || p.released)) return &p;
+  return mouse ? mouse : pointers_.empty() ? nullptr : &pointers_.front();
 }
 
 void PointerInput::handle(const SDL_Event& e, int width, int height, Input& in) {

@@ -36,7 +36,8 @@ class PointerInput {
 
   std::vector<Pointer>& pointers() { return pointers_; }
   const std::vector<Pointer>& pointers() const { return pointers_; }
-  // The pointer ImGui follows: the mouse, else the first finger.
+  // The pointer ImGui follows: the mouse while its button is held, else the
+  // first finger touching (or lifted this frame), else the hovering mouse.
   const Pointer* primary() const;
 
  private:

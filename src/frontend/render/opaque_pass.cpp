@@ -8,7 +8,8 @@ namespace cm::frontend {
 void OpaquePass::render(const FrameView& frame, const ShadowPass& shadows, int shadowTaps, MeshCache& meshes,
                         const SurfacePatterns& patterns, Shapes which) {
   if (which == Scenery) {
-    const Vec3 h = frame.light.horizon;
+    // The sky's colour below the horizon: the sky pass shades only above it.
+    const Vec3 h = frame.light.belowSky;
     glClearColor(h.x, h.y, h.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }

@@ -107,7 +107,7 @@ bool Renderer::draw(Engine& engine, int width, int height, uint64_t overlayFinge
   p.target.begin(width, height, q.renderScale, q.samples);
   p.opaque.render(frame, p.shadows, q.shadowTaps, p.meshes, p.patterns);
   clock.mark(RenderPass::Opaque);
-  p.sky.render(frame);
+  p.sky.render(frame, p.target.width(), p.target.height());
   clock.mark(RenderPass::Sky);
   p.transparent.render(frame, p.shadows, q.shadowTaps, p.meshes, p.patterns);
   clock.mark(RenderPass::Glass);

@@ -273,7 +273,7 @@ void main() {
   vec3 dir = normalize(vFar - uCameraPos);
   float up = dir.y;
   vec3 sky = mix(uHorizon, uZenith, sqrt(clamp(up, 0.0, 1.0)));
-  sky = mix(uBelow, sky, smoothstep(-0.05, 0.01, up));
+  sky = mix(uBelow, sky, smoothstep(-0.05, 0.01, up));  // SkyPass::kBelowHorizon
   // A soft glow around the key light.
   // Powers by repeated squaring: cos^16 for the wide glow, cos^256 for the disc.
   float p = max(dot(dir, uToLight), 0.0);

@@ -1,6 +1,7 @@
 #include "frontend/render/sky_pass.h"
 
 #include "frontend/render/gl.h"
+#include "frontend/render/sky_region.h"
 
 namespace cm::frontend {
 
@@ -18,10 +19,12 @@ SkyPass::~SkyPass() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-void SkyPass::render(const FrameView& f) {
+void SkyPass::render(const FrameView& f, int width, int height) {
   if (!program_.ok()) return;
-  program_.use();
   const Mat4 inv = inverse(f.viewProj);
+  const PixelBox box = skyRegion(inv, f.cameraPosition, width, height, kShadedDown);
+  if (box.empty()) return;
+  program_.use();
   glUniformMatrix4fv(uInverse_, 1, GL_FALSE, inv.m);
   const Lighting& l = f.light;
   glUniform3f(uCamera_, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
@@ -32,8 +35,11 @@ void SkyPass::render(const FrameView& f) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);  // the far plane itself, where the clear left depth at 1
   glDepthMask(GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box.x, box.y, box.width, box.height);
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
 }

@@ -97,5 +97,26 @@ TEST(PointerInput, AFingerOnAControlPinchesNothing) {
   EXPECT_EQ(in.touches[0].deltaPosition.x, 100) << "the other finger drags";
 }
 
+// ImGui follows one pointer: a finger's tap leads a mouse that only hovers
+// (a touch screen with a mouse beside it), and a held mouse button leads a finger.
+TEST(PointerInput, ATouchingFingerLeadsAHoveringMouse) {
+  Frames f;
+  SDL_Event hover{};
+  hover.type = SDL_MOUSEMOTION;
+  hover.motion.x = 700;
+  hover.motion.y = 50;
+  f.frame({hover});
+  ASSERT_TRUE(f.pointers.primary());
+  EXPECT_EQ(f.pointers.primary()->x, 700) << "the hovering mouse, with no finger down";
+  f.frame({finger(SDL_FINGERDOWN, 1, 300, 200)});
+  EXPECT_EQ(f.pointers.primary()->x, 300) << "the finger that landed";
+  f.frame({finger(SDL_FINGERUP, 1, 300, 200)});
+  EXPECT_EQ(f.pointers.primary()->x, 300) << "the finger lifted this frame, which ends its tap";
+  f.frame({});
+  EXPECT_EQ(f.pointers.primary()->x, 700) << "the mouse again";
+  f.frame({test::mouseButtonEvent(SDL_MOUSEBUTTONDOWN, 600, 60), finger(SDL_FINGERDOWN, 2, 300, 200)});
+  EXPECT_EQ(f.pointers.primary()->x, 600) << "the mouse whose button is held";
+}
+
 }  // namespace
 }  // namespace cm::frontend
