@@ -246,8 +246,9 @@ float inkContrast(const std::string& png, const Entry& box) {
 // running with the Inspector unfolded (a tap on its arrow where it opens
 // folded, on a phone). Start's caption, the RUN and OIL lamps and the
 // Inspector's text read at 13 px or more, inside their pads and panel, the
-// lamps' captions lit or dark at WCAG's 4.5:1 against the panel, the
-// unfolded Inspector over no control or the cluster, and the banner over
+// lamps' captions lit or dark and the Inspector's hint at WCAG's 4.5:1
+// against what is behind them, the unfolded Inspector over no control or
+// the cluster, and the banner over
 // none of them, the mechanism or its view.
 TEST(CockpitLayout, EngineStateAndInspectorReadOnPhonesAndTablets) {
   const Size sizes[] = {{390, 844}, {844, 390}, {820, 1180}, {1180, 820}, {1280, 720}};
@@ -296,6 +297,10 @@ TEST(CockpitLayout, EngineStateAndInspectorReadOnPhonesAndTablets) {
       EXPECT_EQ(startPad->caption, runs ? "Stop engine" : "Cranking…");
       if (!runs) continue;
       EXPECT_GT(inspector->h, 2 * kFinger) << "the Inspector did not unfold";
+      const auto hint =
+          std::find_if(layout.begin(), layout.end(), [](const Entry& e) { return e.kind == "hint"; });
+      ASSERT_NE(hint, layout.end()) << "the Inspector's hint";
+      EXPECT_GE(inkContrast(base + ".png", *hint), 4.5f) << describe(*hint);
       for (const Entry& e : layout)
         if (isControl(e) || e.kind == "panel") {
           EXPECT_FALSE(overlap(*inspector, e)) << "the Inspector covers " << describe(e);
