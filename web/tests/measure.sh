@@ -2,7 +2,10 @@
 # Prints what the browser build costs: the download (each file raw and
 # gzipped) and the simulation's time per game second under Node against the
 # native program's, on the driving level with car 1 (best of three runs each;
-# Node's start-up, measured with --version, is taken off).
+# Node's start-up, measured with --version, is taken off); then, with Xvfb
+# and the browser tests' Node modules there, the page in headless Chromium
+# against the native window at 1280x720 and quality 1: start to the menu
+# running, and the showcase's frame time (web/tests/page_times.mjs).
 # usage: web/tests/measure.sh NATIVE_CARMECH BUILD_WEB_DIR   (from the repository root)
 set -euo pipefail
 native=$1 build=$2
@@ -36,4 +39,32 @@ awk -v n="$n" -v w="$w" -v s="$start" -v f=$frames 'BEGIN {
   printf "  native %.3f s (%.2f ms per game second)\n", n, 1000 * n / game
   printf "  wasm under Node %.3f s, %.3f s without Node start-up (%.2f ms per game second)\n", w, w - s, 1000 * (w - s) / game
   printf "  ratio wasm / native: %.2f\n", (w - s) / n
+}'
+
+[ -f "$build/site/index.html" ] && [ -d web/tests/node_modules/playwright-core ] && command -v xvfb-run >/dev/null ||
+  exit 0
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+page=$(node web/tests/page_times.mjs "$build/site" 1280 720 1)
+echo "$page"
+settings=$(mktemp -t carmech-measure.XXXXXX.json)
+shot=$(mktemp -t carmech-measure.XXXXXX.png)
+trap 'rm -f "$settings" "$shot"' EXIT
+# The native window: start to its first menu frame (written to a picture,
+# best of three), and the showcase's frame-time line over 300 frames.
+window=$(xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  best=999999
+  for _ in 1 2 3; do
+    s=$(date +%s%N); "$1" --quality 1 --settings "$2" --screenshot "$3" --screenshot-frames 1 >/dev/null 2>&1
+    t=$((($(date +%s%N) - s) / 1000000)); [ $t -lt $best ] && best=$t
+  done
+  echo "native start to its first menu frame: $best ms"
+  "$1" --showcase --quality 1 --settings "$2" --screenshot "$3" --screenshot-frames 310 | grep "^frame time"
+' _ "$native" "$settings" "$shot")
+echo "$window"
+awk -v page="$page" -v native="$window" 'BEGIN {
+  match(page, /running: [0-9]+ ms/); ps = substr(page, RSTART + 9, RLENGTH - 12)
+  match(page, /quality 1: [0-9.]+ ms/); pf = substr(page, RSTART + 11, RLENGTH - 14)
+  match(native, /frame: [0-9]+ ms/); ns = substr(native, RSTART + 7, RLENGTH - 10)
+  match(native, /frames: [0-9.]+ ms/); nf = substr(native, RSTART + 8, RLENGTH - 11)
+  printf "ratio page / native window: start %.2f, showcase frame %.2f\n", ps / ns, pf / nf
 }'

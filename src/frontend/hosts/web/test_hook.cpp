@@ -4,6 +4,7 @@
 // through the page itself (taps on the canvas); this only reads.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/engine.h"
@@ -81,5 +82,12 @@ EMSCRIPTEN_KEEPALIVE const char* carmech_read(const char* object, const char* re
 EMSCRIPTEN_KEEPALIVE const char* carmech_controls() {
   cm::frontend::FrontEnd* frontEnd = cm::frontend::pageFrontEnd();
   return frontEnd ? keep(frontEnd->layoutJson()) : "[]";
+}
+
+// Prints the frame-time line of the frames drawn so far (each pass's share),
+// as a screenshot run does natively: web/tests/page_times.mjs compares the two.
+EMSCRIPTEN_KEEPALIVE void carmech_print_frame_times() {
+  if (cm::frontend::FrontEnd* frontEnd = cm::frontend::pageFrontEnd()) frontEnd->stats().print(stdout);
+  std::fflush(stdout);
 }
 }

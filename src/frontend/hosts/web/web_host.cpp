@@ -66,6 +66,8 @@ void frame() {
   // A page has no window to close; the callback stops only if SDL says quit.
   if (!page->frontEnd->frame(dt)) emscripten_cancel_main_loop();
   if (page->frontEnd->drawn()) page->window->swap();
+  // The callback's own time (the browser composites the canvas after it).
+  page->frontEnd->stats().endFrame();
   tellPage();
 }
 
