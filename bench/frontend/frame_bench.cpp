@@ -1,12 +1,14 @@
 // A frame of the driving level and of the showcase against the GL driver's
 // floor, in one run: the floor is a clear and a swap of the same window, the
-// frame the renderer's passes and the same swap, each waited for with
-// glFinish. `over_floor` is their ratio of process CPU time (every thread's,
-// the rasteriser's too: on a GL that runs on the CPU that is the cost, and
-// it is steadier than the wall clock on a busy machine); `frame_ms` and
-// `floor_ms` are the wall times, `frame_cpu_ms` and `floor_cpu_ms` the CPU times; `shadow_ms`, `opaque_ms` and the others each pass's process
-// CPU time, waited for at its end over frames of their own. Arguments: scene (0 level, 1 showcase) and
-// quality level. It needs a display (xvfb-run) or SDL's offscreen driver.
+// frame a step of the scene, the renderer's passes and the same swap, each
+// waited for with glFinish. `over_floor` is their ratio of process CPU time
+// (every thread's, the rasteriser's too: on a GL that runs on the CPU that is
+// the cost, and it is steadier than the wall clock on a busy machine);
+// `frame_cpu_ms` and `floor_cpu_ms` are those CPU times, `frame_ms` and
+// `floor_ms` the wall times. `shadow_ms`, `opaque_ms` and the others are each
+// pass's process CPU time, waited for at its end, over frames of their own.
+// Arguments: scene (0 level, 1 showcase) and quality level. It needs a
+// display (xvfb-run) or SDL's offscreen driver.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -71,7 +73,10 @@ void BM_FrameOverFloor(benchmark::State& state) {
       window->swap();
       glFinish();
     };
+    // A frame of the program: the scene moves on (the showcase's stand turns,
+    // so its shadows must be drawn again), then it is drawn.
     const auto frame = [&] {
+      h.frames(1);
       renderer.draw(h.engine, kWidth, kHeight);
       window->swap();
       glFinish();

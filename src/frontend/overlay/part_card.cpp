@@ -250,7 +250,7 @@ float togglesRowWidth(float fontScale) {
 
 }  // namespace
 
-bool PartCardOverlay::drawCardBody(const PartCard& card, float frame, bool fullWidth) {
+bool PartCardOverlay::drawCardBody(const PartCard& card, float frame, float width, bool fullWidth) {
   const ImGuiStyle& st = ImGui::GetStyle();
   const float buttonHeight = std::max(frame, ImGui::GetFrameHeight() * 1.3f);
   // The text scrolls above the buttons, which stay in view on a card cut short.
@@ -273,10 +273,13 @@ bool PartCardOverlay::drawCardBody(const PartCard& card, float frame, bool fullW
   ImGui::SameLine();
   const bool close = ImGui::Button("Close", button);
   keepItemRect("Close", "close");
-  // The whole card's height at its full width (its text wraps otherwise), for the next frame's place.
-  // ImGui sizes windows in whole pixels: rounded up, the text never needs a scroll bar.
-  if (fullWidth)
-    cardHeight_ = std::ceil(textTop + textHeight + st.ItemSpacing.y + buttonHeight + st.WindowPadding.y) + 1;
+  // The whole card's height at this width, for the next frame's place (at its
+  // full width) and size (at a narrower one, where its text wraps onto more
+  // lines). ImGui sizes windows in whole pixels: rounded up, the text never needs a scroll bar.
+  const float whole =
+      std::ceil(textTop + textHeight + st.ItemSpacing.y + buttonHeight + st.WindowPadding.y) + 1;
+  if (fullWidth) cardHeight_ = whole;
+  if (width > 0) narrowCard_ = {0, 0, width, whole};
   return close;
 }
 
@@ -315,14 +318,20 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   ImGui::SetNextWindowCollapsed(static_cast<float>(std::min(width, height)) < kShortScreen, ImGuiCond_Once);
   // One width whether a card is open or not (its hint goes then), so that the
   // free 3D view beside it, which the cameras frame, stays put.
-  // On a short screen (a phone on its side) the toggles stand side by side:
-  // stacked, the unfolded window would reach the controls below it.
-  const bool sideBySide = static_cast<float>(height) < kShortScreen;
+  // On a phone the toggles stand side by side: stacked, the unfolded window
+  // would reach the controls below it on a short screen, and take the height
+  // of the car's picture beside it on an upright one, where it does so only
+  // while its wider title bar still clears what stands at its left.
   const ImGuiStyle& inspectorStyle = ImGui::GetStyle();
-  const float content = std::max(ImGui::CalcTextSize(kHint).x * style.fontScale,
-                                 sideBySide ? togglesRowWidth(style.fontScale) : 0.0f);
-  const float inspectorWidth =
-      content + 2 * inspectorStyle.WindowPadding.x + 2 * inspectorStyle.WindowBorderSize;
+  const float frames = 2 * inspectorStyle.WindowPadding.x + 2 * inspectorStyle.WindowBorderSize;
+  const float hintWidth = ImGui::CalcTextSize(kHint).x * style.fontScale;
+  const float sideWidth = std::max(hintWidth, togglesRowWidth(style.fontScale)) + frames;
+  const UiRect sideTitle{static_cast<float>(width) - 10 - sideWidth, top, sideWidth, style.frame};
+  const bool sideBySide = static_cast<float>(height) < kShortScreen ||
+                          (static_cast<float>(width) < kShortScreen && sideTitle.x >= 0 &&
+                           std::none_of(occupied.begin(), occupied.end(),
+                                        [&](const UiRect& r) { return r.overlaps(sideTitle); }));
+  const float inspectorWidth = sideBySide ? sideWidth : hintWidth + frames;
   ImGui::SetNextWindowSizeConstraints(ImVec2(inspectorWidth, 0), ImVec2(inspectorWidth, FLT_MAX));
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar);
   ImGui::SetWindowFontScale(style.fontScale);
@@ -373,13 +382,18 @@ void PartCardOverlay::drawCard(const PartCard& card, float fontScale, float fram
   if (card.title != cardTitle_) {
     cardTitle_ = card.title;
     cardHeight_ = 0;
+    narrowCard_ = {};
     cardPlace_.reset();
     unfolded_ = false;
   }
   CardWish wish;
   wish.width = std::min(400.0f, static_cast<float>(width) - 20);
   wish.titleHeight = frame;
-  wish.height = cardHeight_ > 0 ? cardHeight_ : 6 * frame;
+  // Its height at full width as drawn there; else from its text's height at a
+  // narrower width (the text's lines shorten as the card widens); else a guess.
+  wish.height = cardHeight_ > 0     ? cardHeight_
+                : narrowCard_.w > 0 ? frame + (narrowCard_.h - frame) * narrowCard_.w / wish.width
+                                    : 6 * frame;
   const UiRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
   CardPlace place = placeCard(screen, wish, part, taken, cardPlace_);
   // Docked, the card folds like the Inspector: the player who unfolds it
@@ -388,6 +402,11 @@ void PartCardOverlay::drawCard(const PartCard& card, float fontScale, float fram
   if (!docked) unfolded_ = false;
   if (docked && unfolded_) place = placeCard(screen, wish, UiRect{}, taken);
   cardPlace_ = place;
+  // A narrower card than its full width is placed by a guess at its height:
+  // as tall as its text is at about that width (the part's box moves a little
+  // as the car settles), once drawn there, and no taller.
+  if (!docked && std::abs(place.rect.w - narrowCard_.w) < 2)
+    place.rect.h = std::min(place.rect.h, narrowCard_.h);
   picked_ = part.w > 0 ? std::optional<ReportedRect>({card.title, "picked", part}) : std::nullopt;
 
   bool open = true;
@@ -408,7 +427,11 @@ void PartCardOverlay::drawCard(const PartCard& card, float fontScale, float fram
   // The fold arrow, tapped last frame, has turned the fold in this Begin.
   if (docked) unfolded_ = !ImGui::IsWindowCollapsed();
   ImGui::SetWindowFontScale(fontScale);
-  if (shown && drawCardBody(card, frame, place.rect.w >= wish.width)) open = false;
+  // Unfolded in this Begin, the card still has its title bar's size: what it
+  // holds is measured from the next frame on, at the card's own.
+  const bool sized = place.rect.h > wish.titleHeight;
+  if (shown && drawCardBody(card, frame, sized ? place.rect.w : 0, sized && place.rect.w >= wish.width))
+    open = false;
   keepWindowRect(card.title);
   if (docked)
     windows_.back().fields = unfolded_ ? ", \"docked\": true, \"unfolded\": true" : ", \"docked\": true";

@@ -94,11 +94,12 @@ class PartCardOverlay {
                 const std::vector<UiRect>& occupied);
   std::optional<ReportedRect> picked_;  // the picked part's box on screen, as last drawn
   // The open card's text, live values and buttons (whether Close was pressed);
-  // `fullWidth` when the card is drawn at its full width.
-  bool drawCardBody(const PartCard& card, float frame, bool fullWidth);
+  // `width` is the card's (0: not to be measured), `fullWidth` when that is its full width.
+  bool drawCardBody(const PartCard& card, float frame, float width, bool fullWidth);
   // The picked part's box on the screen (w 0 while none is in sight).
   UiRect pickedOnScreen(int width, int height) const;
   float cardHeight_ = 0;  // the card's whole height at its full width, as last drawn (0: not yet)
+  UiRect narrowCard_;     // its width and whole height as last drawn (w 0: not yet)
   std::optional<CardPlace> cardPlace_;
   std::string cardTitle_;  // whose card they are
   bool unfolded_ = false;  // the player unfolded the docked card

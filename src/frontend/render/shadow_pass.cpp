@@ -76,11 +76,28 @@ void ShadowPass::fitLight(const FrameView& frame) {
   lightViewProj_ = orthographic(half, half, 0.0f, depth) * shift * lightView;
 }
 
+// Within this share of a texel a caster's move leaves the map as it is.
+constexpr float kStillTexels = 0.25f;
+
 void ShadowPass::render(const FrameView& frame, MeshCache& meshes, int size) {
-  if (size != size_) resize(size);
+  if (size != size_) {
+    resize(size);
+    drawnFrom_.forget();
+  }
   active_ = size > 0 && fbo_ != 0 && program_.ok();
+  redrawn_ = false;
   if (!active_) return;
   fitLight(frame);
+  casters_.clear();
+  for (const DrawItem& item : frame.opaque)
+    // Ground and floors catch shadows; nothing lies below them for theirs to fall on.
+    if (item.look.pattern == SurfacePattern::None) casters_.push_back(&item);
+  // Dense tinted panels (a chassis plate) throw a shadow; light glass lets the light through.
+  for (const DrawItem& item : frame.transparent)
+    if (item.shape->color.a >= kShadowingGlass) casters_.push_back(&item);
+  if (!drawnFrom_.changed(lightViewProj_, casters_, kStillTexels * worldTexel_)) return;
+  drawnFrom_.record(lightViewProj_, casters_);
+  redrawn_ = true;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, size_, size_);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -92,17 +109,11 @@ void ShadowPass::render(const FrameView& frame, MeshCache& meshes, int size) {
   glPolygonOffset(2.0f, 4.0f);
   program_.use();
   cullFarSides(true);
-  auto cast = [&](const DrawItem& item) {
-    const Mat4 mvp = lightViewProj_ * item.model;
+  for (const DrawItem* item : casters_) {
+    const Mat4 mvp = lightViewProj_ * item->model;
     glUniformMatrix4fv(uLightMvp_, 1, GL_FALSE, mvp.m);
-    drawMesh(meshes.meshFor(*item.shape));
-  };
-  for (const DrawItem& item : frame.opaque)
-    // Ground and floors catch shadows; nothing lies below them for theirs to fall on.
-    if (item.look.pattern == SurfacePattern::None) cast(item);
-  // Dense tinted panels (a chassis plate) throw a shadow; light glass lets the light through.
-  for (const DrawItem& item : frame.transparent)
-    if (item.shape->color.a >= kShadowingGlass) cast(item);
+    drawMesh(meshes.meshFor(*item->shape));
+  }
   cullFarSides(false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
