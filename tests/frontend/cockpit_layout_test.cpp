@@ -248,8 +248,8 @@ float inkContrast(const std::string& png, const Entry& box) {
 // Inspector's text read at 13 px or more, inside their pads and panel, the
 // lamps' captions lit or dark and the Inspector's hint at WCAG's 4.5:1
 // against what is behind them, the unfolded Inspector over no control or
-// the cluster, and the banner over
-// none of them, the mechanism or its view.
+// the cluster and leaving the mechanism about half the shorter side wide,
+// and the banner over none of them, the mechanism or its view.
 TEST(CockpitLayout, EngineStateAndInspectorReadOnPhonesAndTablets) {
   const Size sizes[] = {{390, 844}, {844, 390}, {820, 1180}, {1180, 820}, {1280, 720}};
   const std::string menu = sceneArgs("--scene menu.json");
@@ -301,6 +301,12 @@ TEST(CockpitLayout, EngineStateAndInspectorReadOnPhonesAndTablets) {
           std::find_if(layout.begin(), layout.end(), [](const Entry& e) { return e.kind == "hint"; });
       ASSERT_NE(hint, layout.end()) << "the Inspector's hint";
       EXPECT_GE(inkContrast(base + ".png", *hint), 4.5f) << describe(*hint);
+      // Beside it the mechanism still shows at 0.45 of the screen's shorter side or wider.
+      const auto box =
+          std::find_if(layout.begin(), layout.end(), [](const Entry& e) { return e.kind == "drivetrain"; });
+      ASSERT_NE(box, layout.end());
+      EXPECT_GE(box->w, 0.45f * static_cast<float>(std::min(cranking[i].size.w, cranking[i].size.h)))
+          << describe(*box);
       for (const Entry& e : layout)
         if (isControl(e) || e.kind == "panel") {
           EXPECT_FALSE(overlap(*inspector, e)) << "the Inspector covers " << describe(e);

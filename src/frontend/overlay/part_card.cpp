@@ -318,14 +318,20 @@ void PartCardOverlay::draw(int width, int height, float top, const std::vector<U
   ImGui::SetNextWindowCollapsed(static_cast<float>(std::min(width, height)) < kShortScreen, ImGuiCond_Once);
   // One width whether a card is open or not (its hint goes then), so that the
   // free 3D view beside it, which the cameras frame, stays put.
-  // On a short screen (a phone on its side) the toggles stand side by side:
-  // stacked, the unfolded window would reach the controls below it.
-  const bool sideBySide = static_cast<float>(height) < kShortScreen;
+  // On a phone the toggles stand side by side: stacked, the unfolded window
+  // would reach the controls below it on a short screen, and take the height
+  // of the car's picture beside it on an upright one, where it does so only
+  // while its wider title bar still clears what stands at its left.
   const ImGuiStyle& inspectorStyle = ImGui::GetStyle();
-  const float content = std::max(ImGui::CalcTextSize(kHint).x * style.fontScale,
-                                 sideBySide ? togglesRowWidth(style.fontScale) : 0.0f);
-  const float inspectorWidth =
-      content + 2 * inspectorStyle.WindowPadding.x + 2 * inspectorStyle.WindowBorderSize;
+  const float frames = 2 * inspectorStyle.WindowPadding.x + 2 * inspectorStyle.WindowBorderSize;
+  const float hintWidth = ImGui::CalcTextSize(kHint).x * style.fontScale;
+  const float sideWidth = std::max(hintWidth, togglesRowWidth(style.fontScale)) + frames;
+  const UiRect sideTitle{static_cast<float>(width) - 10 - sideWidth, top, sideWidth, style.frame};
+  const bool sideBySide = static_cast<float>(height) < kShortScreen ||
+                          (static_cast<float>(width) < kShortScreen && sideTitle.x >= 0 &&
+                           std::none_of(occupied.begin(), occupied.end(),
+                                        [&](const UiRect& r) { return r.overlaps(sideTitle); }));
+  const float inspectorWidth = sideBySide ? sideWidth : hintWidth + frames;
   ImGui::SetNextWindowSizeConstraints(ImVec2(inspectorWidth, 0), ImVec2(inspectorWidth, FLT_MAX));
   ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar);
   ImGui::SetWindowFontScale(style.fontScale);
