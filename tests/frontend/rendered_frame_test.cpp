@@ -170,6 +170,23 @@ TEST(RenderedFrame, CarShadowOnTheGroundOnlyAtHighQuality) {
   EXPECT_LT(darkened(300, 480, 1000, 640), 0.02f) << "open ground nearer the camera";
 }
 
+// The level's asphalt carries its painted 2 m grid at every quality: a row of
+// open ground below the car crosses lines far brighter than the asphalt
+// between them (a ground drawn without its pattern is one smooth shade).
+TEST(RenderedFrame, TheGroundShowsItsPaintedGrid) {
+  const std::string scene = std::string(TEST_SCENES) + "/car_shadow_scene.json";
+  for (int quality : {0, 2}) {
+    const Frame& f = frameOrFail(quality, scene, 20);
+    if (!f.ok()) continue;
+    std::vector<float> row;
+    for (int x = 300; x < 1000; ++x) row.push_back(f.at(x, 440).luma());
+    const float brightest = *std::max_element(row.begin(), row.end());
+    std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+    const float middle = row[row.size() / 2];
+    EXPECT_GT(brightest, middle * 1.3f) << "quality " << quality << ": line " << brightest << ", asphalt " << middle;
+  }
+}
+
 // Behind tinted glass a part keeps its own hue: a blue gear behind red glass
 // stays blue and a gold gear behind blue glass stays gold, where mixing in the
 // glass colour would pull both towards the glass.
