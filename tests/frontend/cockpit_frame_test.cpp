@@ -150,7 +150,7 @@ TEST(CockpitFrame, NeedlesAreDrawnAtTheAnglesTheClusterComputed) {
 
 // The Start control names the engine's state, lit while it runs, and the
 // cluster's RUN lamp beside the oil lamp says the same, on both cars: at rest,
-// with the start key held (car 2 a few frames in), and once it runs.
+// with the start key held (a few frames in), and once it runs.
 TEST(CockpitFrame, TheStartControlAndTheRunLampShowTheEnginesState) {
   struct Case {
     const char* name;
@@ -162,7 +162,8 @@ TEST(CockpitFrame, TheStartControlAndTheRunLampShowTheEnginesState) {
   };
   const Case cases[] = {
       {"rest", 0, "", 20, "", 0},
-      {"cranking", 1, R"({"frame": 10, "key": "i"})", 12, "Cranking…", 0},
+      {"cranking car 1", 0, R"({"frame": 10, "key": "i"})", 14, "Cranking…", 0},
+      {"cranking car 2", 1, R"({"frame": 10, "key": "i"})", 12, "Cranking…", 0},
       {"running car 1", 0, R"({"frame": 10, "key": "i"}, {"frame": 160, "keyup": "i"})", 200, "Stop engine",
        1},
   };

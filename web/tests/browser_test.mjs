@@ -59,6 +59,8 @@ afterEach(async () => {
 // unevenly, and input tests need frames to see their events. The input
 // tests draw small and at low quality: SwiftShader renders on the CPU.
 const small = {width: 800, height: 480};
+// A phone held upright.
+const phone = {width: 390, height: 844};
 async function openPage(query = '&quality=0', viewport = small, deviceScaleFactor = 1, prepare = async () => {},
                         hasTouch = true) {
   const context = await newContext({viewport, deviceScaleFactor, hasTouch});
@@ -263,16 +265,28 @@ test('a tap on Car 2 and then Play opens the level with car 2', async (t) => {
   await s.context.close();
 });
 
-// The drive, with the level's advert schedule as players get it (outside
-// test mode: its attempts fail, nothing covers the game) and with test
-// adverts, where the first comes soon after the level opens: the game stands
-// still under it, and the drive goes on once it is closed.
+// What the cockpit shows of the engine's state: the Start control's caption
+// and whether it is lit, and the cluster's RUN lamp.
+async function engineShown(s) {
+  const drawn = await controls(s);
+  const start = drawn.find((c) => c.label === 'Start' && c.kind === 'hold');
+  const lamp = drawn.find((c) => c.label === 'RUN' && c.kind === 'lamp');
+  return {caption: start.caption ?? start.label, lit: start.on, lamp: lamp.on};
+}
+const stopped = {caption: 'Start', lit: false, lamp: false};
+const running = {caption: 'Stop engine', lit: true, lamp: true};
+
+// The drive on a phone held upright, with the level's advert schedule as
+// players get it (outside test mode: its attempts fail, nothing covers the
+// game) and with test adverts, where the first comes soon after the level
+// opens: the game stands still under it, the drive goes on once it is
+// closed, and the banner covers nothing the player needs.
 const driveCases = [
   {adverts: 'the advert schedule outside test mode', query: '&quality=0'},
   {adverts: 'test adverts', query: '&quality=0&testads'},
 ];
-for (const c of driveCases) test(`with ${c.adverts}, holding the start key starts the engine; the accelerator held with a second finger on steering moves and turns the car`, async (t) => {
-  const s = await openPage(c.query);
+for (const c of driveCases) test(`on a phone, with ${c.adverts}, holding Start starts the engine; the accelerator held with a second finger on steering moves and turns the car`, async (t) => {
+  const s = await openPage(c.query, phone);
   // The services log every load that fails.
   let failedLoads = 0;
   s.page.on('console', (m) => { if (/'inter' did not load: no advert network/.test(m.text())) ++failedLoads; });
@@ -289,18 +303,25 @@ for (const c of driveCases) test(`with ${c.adverts}, holding the start key start
     await until(s, 'the advert to close', async () => !(await state(s)).advertClose);
     await afterFrames(s, 2);
     assert.ok((await state(s)).time > covered.time, 'game time stands still after Close');
+    const banner = await until(s, 'the banner', async () => (await controls(s)).find((c) => c.kind === 'banner'));
+    const overlaps = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    const coveredByBanner = (await controls(s)).filter((c) => c.kind !== 'banner' && c.w > 0 && c.h > 0 &&
+                                                              overlaps(banner, c));
+    assert.deepEqual(coveredByBanner.map((c) => `${c.kind} '${c.label}'`), [], 'the banner covers them');
   } else {
     // The first attempt, at 0.1 s, asks for an interstitial that does not come.
     await until(s, 'the first advert attempt', async () => failedLoads > 0);
   }
   const pitch = () => number(s, 'soundengine', '', 'AudioSource', 'pitch');
   assert.ok(await pitch() <= 1, 'the engine is off before the start key');
+  assert.deepEqual(await engineShown(s), stopped);
   await fingerDown(s, 1, 'Start');
   await afterGameSeconds(s, 2.5);
   await fingerUp(s, 1);
   // A running engine idles: its sound's pitch climbs and stays up after the key is let go.
   await afterGameSeconds(s, 1.5);
   assert.ok(await pitch() > 2, `engine sound pitch ${await pitch()}: the engine is not running`);
+  assert.deepEqual(await engineShown(s), running);
 
   // First gear with the clutch down, then throttle as the clutch comes up.
   await fingerDown(s, 2, 'Clutch');
@@ -364,6 +385,29 @@ test('on a phone the accelerator returns to rest when the finger lifts or slides
     assert.equal((await pedal()).value, rest, `${c.how}: the pedal stays at ${(await pedal()).value}`);
     if (fingers.has(5)) await fingerUp(s, 5);
   }
+  assert.deepEqual(s.problems, []);
+  await s.context.close();
+});
+
+// Car 2's Start is a toggle: held, the starter cranks until the engine runs
+// (a few frames: the desktop test sees "Cranking…"), and a tap on the running
+// engine stops it. On a phone the cockpit says which of these it is, so that
+// a second tap is never a surprise.
+test('on a phone, car 2\'s Start reads Stop engine, lit with the RUN lamp, once the engine runs, and Start after a tap stops it', async (t) => {
+  const s = await openPage('&quality=0', phone);
+  await playLevel(s, 'Car 2');
+  assert.deepEqual(await engineShown(s), stopped);
+  await fingerDown(s, 1, 'Start');
+  await until(s, 'the engine to run', async () => (await engineShown(s)).lamp, 120000);
+  await fingerUp(s, 1);
+  await afterGameSeconds(s, 1);
+  assert.deepEqual(await engineShown(s), running, 'let go, the engine runs on');
+  const revs = (await controls(s)).find((c) => c.label === 'rpm x100' && c.kind === 'dial');
+  t.diagnostic(`running, the rev counter reads ${revs.reading}`);
+  assert.ok(revs.reading > 3, `the rev needle stands at ${revs.reading}`);
+  await tapAt(s, 'Start');
+  await until(s, 'the engine to stop', async () => !(await engineShown(s)).lamp);
+  assert.deepEqual(await engineShown(s), stopped);
   assert.deepEqual(s.problems, []);
   await s.context.close();
 });
@@ -481,7 +525,6 @@ test('the sound starts with the first tap, not before', async () => {
 // long upward drag turns the view up only until the camera's eye would go
 // under the floor.
 test('on a phone, a pinch in the showcase zooms by the fingers\' spread within limits, nothing turns, and no drag takes the camera under the floor', async (t) => {
-  const phone = {width: 390, height: 844};
   const s = await openPage('&quality=0&showcase', phone);
   // The camera's offset from the orbit pivot, both read in one frame.
   const offset = () => s.page.evaluate(() => {
@@ -541,8 +584,6 @@ test('on a phone, a pinch in the showcase zooms by the fingers\' spread within l
 // reload, a hidden tab stands the game and its sound still, Back goes from
 // the level to the menu before it leaves the page, and an address the
 // program refuses still brings up a working menu, with the reason.
-const phone = {width: 390, height: 844};
-
 test('on a phone, the showcase\'s help names its on-screen controls, not the keys', async () => {
   const s = await openPage('&quality=0&showcase', phone);
   const help = await until(s, 'the help', async () =>

@@ -14,7 +14,7 @@ uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec4 vShadowPos;
+out vec3 vShadowPos;
 #if FLOW > 0
 out vec3 vLocal;  // in the shape's own space, for the power flow's pattern
 #endif
@@ -26,8 +26,9 @@ void main() {
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   // Looked up a little off the surface, along its normal, so that a surface
-  // does not shadow itself in stripes.
-  vShadowPos = uLightViewProj * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+  // does not shadow itself in stripes. The light's projection is orthographic
+  // (w stays 1), so this is the map's coordinate already: no divide per pixel.
+  vShadowPos = (uLightViewProj * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz * 0.5 + 0.5;
   gl_Position = uViewProj * world;
 }
 )";
@@ -35,7 +36,7 @@ void main() {
 const char* const kSurfaceFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec4 vShadowPos;
+in vec3 vShadowPos;
 #if FLOW > 0
 in vec3 vLocal;
 #endif
@@ -80,7 +81,7 @@ vec3 toDisplay(vec3 c) {
 
 float lit() {
 #if SHADOW_TAPS > 0
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  vec3 p = vShadowPos;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
 #if SHADOW_TAPS == 1
   return texture(uShadowMap, p);
@@ -98,14 +99,15 @@ float lit() {
 // What a mirror sees: the sky above the horizon, the ground below, blurred with roughness.
 vec3 environment(vec3 dir, float roughness) {
   float t = clamp(dir.y * 0.5 + 0.5, 0.0, 1.0);
-  vec3 sharp = mix(uGroundColor, uSkyColor, smoothstep(0.46, 0.54, t));
-  vec3 soft = mix(uGroundColor, uSkyColor, t);
-  return mix(sharp, soft, roughness);
+  // The sharp horizon's weight eased into the soft one's: one blend of the two colours.
+  return mix(uGroundColor, uSkyColor, mix(smoothstep(0.46, 0.54, t), t, roughness));
 }
 
 void main() {
   vec3 n = normalize(vNormal);
-  vec3 v = normalize(uCameraPos - vWorldPos);
+  vec3 toEye = uCameraPos - vWorldPos;
+  float eyeDistance = length(toEye);  // also sets the haze
+  vec3 v = toEye / eyeDistance;
   if (dot(n, v) < 0.0) n = -n;  // both sides of a surface face the viewer
   vec3 base = uColor.rgb;
   float roughness = uSurface.x;
@@ -177,7 +179,7 @@ void main() {
     colour += uHighlight.rgb * pulse * uFlow.y * 1.1;
   }
 #endif
-  float haze = length(uCameraPos - vWorldPos) * uFogDensity;
+  float haze = eyeDistance * uFogDensity;
   float fog = haze / (1.0 + haze);  // grows like 1 - exp(-haze) near the viewer, then levels off
 #ifdef TRANSPARENT
   colour *= 1.0 - fog;
