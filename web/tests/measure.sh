@@ -5,7 +5,9 @@
 # Node's start-up, measured with --version, is taken off); then, with Xvfb
 # and the browser tests' Node modules there, the page in headless Chromium
 # against the native window at 1280x720 and quality 1: start to the menu
-# running, and the showcase's frame time (web/tests/page_times.mjs).
+# running, the showcase's frame time and the CPU time a frame costs in all
+# (web/tests/page_times.mjs), with the page drawing on Chromium's SwiftShader
+# and, under Xvfb, on the host's Mesa llvmpipe, the native window's rasteriser.
 # usage: web/tests/measure.sh NATIVE_CARMECH BUILD_WEB_DIR   (from the repository root)
 set -euo pipefail
 native=$1 build=$2
@@ -44,13 +46,18 @@ awk -v n="$n" -v w="$w" -v s="$start" -v f=$frames 'BEGIN {
 [ -f "$build/site/index.html" ] && [ -d web/tests/node_modules/playwright-core ] && command -v xvfb-run >/dev/null ||
   exit 0
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-page=$(node web/tests/page_times.mjs "$build/site" 1280 720 1)
+page=$(node web/tests/page_times.mjs "$build/site" 1280 720 1 swiftshader)
+echo "page on SwiftShader:"
 echo "$page"
+mesa=$(xvfb-run -a -s "-screen 0 1280x720x24" node web/tests/page_times.mjs "$build/site" 1280 720 1 mesa)
+echo "page on Mesa (llvmpipe):"
+echo "$mesa"
 settings=$(mktemp -t carmech-measure.XXXXXX.json)
 shot=$(mktemp -t carmech-measure.XXXXXX.png)
 trap 'rm -f "$settings" "$shot"' EXIT
 # The native window: start to its first menu frame (written to a picture,
-# best of three), and the showcase's frame-time line over 300 frames.
+# best of three), the showcase's frame-time line over 300 frames, and the CPU
+# time of those 300 frames (a run of 310 less one of 10, which starts the same).
 window=$(xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   best=999999
   for _ in 1 2 3; do
@@ -58,13 +65,24 @@ window=$(xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
     t=$((($(date +%s%N) - s) / 1000000)); [ $t -lt $best ] && best=$t
   done
   echo "native start to its first menu frame: $best ms"
+  cpu() { local TIMEFORMAT="%U %S"; { time "$@" >/dev/null 2>&1; } 2>&1 | awk "{ print \$1 + \$2 }"; }
   "$1" --showcase --quality 1 --settings "$2" --screenshot "$3" --screenshot-frames 310 | grep "^frame time"
+  long=$(cpu "$1" --showcase --quality 1 --settings "$2" --screenshot "$3" --screenshot-frames 310)
+  short=$(cpu "$1" --showcase --quality 1 --settings "$2" --screenshot "$3" --screenshot-frames 10)
+  awk -v l="$long" -v s="$short" "BEGIN { printf \"native CPU per frame: %.2f ms\\n\", (l - s) * 1000 / 300 }"
 ' _ "$native" "$settings" "$shot")
 echo "$window"
-awk -v page="$page" -v native="$window" 'BEGIN {
-  match(page, /running: [0-9]+ ms/); ps = substr(page, RSTART + 9, RLENGTH - 12)
-  match(page, /quality 1: [0-9.]+ ms/); pf = substr(page, RSTART + 11, RLENGTH - 14)
-  match(native, /frame: [0-9]+ ms/); ns = substr(native, RSTART + 7, RLENGTH - 10)
-  match(native, /frames: [0-9.]+ ms/); nf = substr(native, RSTART + 8, RLENGTH - 11)
-  printf "ratio page / native window: start %.2f, showcase frame %.2f\n", ps / ns, pf / nf
+awk -v page="$page" -v mesa="$mesa" -v native="$window" '
+function num(text, re, skip, cut) { if (!match(text, re)) return 0; return substr(text, RSTART + skip, RLENGTH - skip - cut) + 0 }
+BEGIN {
+  ps = num(page, "running: [0-9]+ ms", 9, 3)
+  ns = num(native, "frame: [0-9]+ ms", 7, 3)
+  nf = num(native, "frames: [0-9.]+ ms", 8, 3)
+  nc = num(native, "CPU per frame: [0-9.]+ ms", 15, 3)
+  printf "ratio page / native window: start %.2f\n", ps / ns
+  printf "  showcase frame: %.2f on SwiftShader, %.2f on Mesa (the same rasteriser)\n",
+         num(page, "quality 1: [0-9.]+ ms", 11, 3) / nf, num(mesa, "quality 1: [0-9.]+ ms", 11, 3) / nf
+  if (nc > 0)
+    printf "  CPU per frame, every process: %.2f on SwiftShader, %.2f on Mesa\n",
+           num(page, "in all [0-9.]+ ms", 7, 3) / nc, num(mesa, "in all [0-9.]+ ms", 7, 3) / nc
 }'
