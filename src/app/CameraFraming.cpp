@@ -17,8 +17,8 @@ const SceneObject& framedCar(const Node& node, const Ref<SceneObject>& car) {
 void CameraFraming::onLateFrame() {
   Camera* camera = object().findComponent<Camera>();
   if (!camera) return;
-  const TangentBox seen = tangentBox(cornersOf(boxes_.boxes(framedCar(node(), car))), node().position(),
-                                     node().rotation(), camera->nearClip);
+  const TangentBox seen =
+      tangentBoxOf(boxes_.boxes(framedCar(node(), car)), node().position(), node().rotation(), camera->nearClip);
   const Screen& screen = world().screen();
   if (seen.empty())
     camera->framedLens.reset();

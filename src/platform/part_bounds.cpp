@@ -84,8 +84,7 @@ class Placements {
 
 // The eight corners, corner i taking hi on x, y, z where bits 0, 1, 2 of i are set.
 template <class Out>
-void emitCorners(const PartBox& b, Placements& placements, Out&& out) {
-  const Placement& p = placements.of(b.shape->node());
+void emitCorners(const PartBox& b, const Placement& p, Out&& out) {
   const Vec3 lo = p.apply(b.box.lo), dx = p.x * (b.box.hi.x - b.box.lo.x), dy = p.y * (b.box.hi.y - b.box.lo.y),
              dz = p.z * (b.box.hi.z - b.box.lo.z);
   for (int i = 0; i < 8; ++i) {
@@ -144,7 +143,7 @@ std::vector<Vec3> PartBox::corners() const {
   std::vector<Vec3> out;
   out.reserve(8);
   Placements placements;
-  emitCorners(*this, placements, [&](Vec3 c) { out.push_back(c); });
+  emitCorners(*this, placements.of(shape->node()), [&](Vec3 c) { out.push_back(c); });
   return out;
 }
 
@@ -226,15 +225,32 @@ std::vector<Vec3> cornersOf(const std::vector<PartBox>& boxes) {
   std::vector<Vec3> out;
   out.reserve(boxes.size() * 8);
   Placements placements;
-  for (const PartBox& box : boxes) emitCorners(box, placements, [&](Vec3 c) { out.push_back(c); });
+  for (const PartBox& box : boxes) emitCorners(box, placements.of(box.shape->node()), [&](Vec3 c) { out.push_back(c); });
   return out;
+}
+
+TangentBox tangentBoxOf(const std::vector<PartBox>& boxes, Vec3 eye, Quat rotation, float nearest) {
+  TangentBox t;
+  const Quat back = rotation.inverse();
+  Placements placements;
+  for (const PartBox& box : boxes) {
+    const Placement& p = placements.of(box.shape->node());
+    const Placement seen{back * p.x, back * p.y, back * p.z, back * (p.origin - eye)};
+    emitCorners(box, seen, [&](Vec3 c) {
+      if (c.z < nearest) return;
+      const float u = c.x / c.z, v = c.y / c.z;
+      t.u0 = std::min(t.u0, u), t.u1 = std::max(t.u1, u);
+      t.v0 = std::min(t.v0, v), t.v1 = std::max(t.v1, v);
+    });
+  }
+  return t;
 }
 
 Bounds boundsOf(const std::vector<PartBox>& boxes, const Node* frame) {
   Bounds b;
   Placements placements;
   for (const PartBox& box : boxes)
-    emitCorners(box, placements, [&](Vec3 c) { b.add(frame ? frame->inverseTransformPoint(c) : c); });
+    emitCorners(box, placements.of(box.shape->node()), [&](Vec3 c) { b.add(frame ? frame->inverseTransformPoint(c) : c); });
   return b;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/framing.h"
 #include "platform/math.h"
 #include "platform/shape.h"
 
@@ -90,6 +91,10 @@ class PartBoxCache {
 
 // All the boxes' corners in world space, eight to a box in order.
 std::vector<Vec3> cornersOf(const std::vector<PartBox>& boxes);
+
+// What tangentBox(cornersOf(boxes), eye, rotation, nearest) gives, without
+// the list of corners: each box's placement is taken into the eye's space once.
+TangentBox tangentBoxOf(const std::vector<PartBox>& boxes, Vec3 eye, Quat rotation, float nearest);
 
 // The boxes' corners, taken into `frame`'s local space (world space without a frame).
 Bounds boundsOf(const std::vector<PartBox>& boxes, const Node* frame = nullptr);

@@ -119,6 +119,16 @@ TEST(PartBoxCache, CornersAreWhereTheNodesPutThem) {
       want.push_back(b.shape->node().transformPoint(
           {i & 1 ? b.box.hi.x : b.box.lo.x, i & 2 ? b.box.hi.y : b.box.lo.y, i & 4 ? b.box.hi.z : b.box.lo.z}));
   expectSameCorners(corners, want);
+
+  // Seen from an eye, straight from the boxes: as from the list of corners.
+  const Vec3 eye{1.5f, 0.8f, -4};
+  const Quat look = Quat::lookRotation(car.frame.node().position() - eye, Vec3::up());
+  const TangentBox direct = tangentBoxOf(boxes, eye, look, 0.05f), listed = tangentBox(want, eye, look, 0.05f);
+  ASSERT_FALSE(listed.empty());
+  EXPECT_NEAR(direct.u0, listed.u0, 1e-5f);
+  EXPECT_NEAR(direct.u1, listed.u1, 1e-5f);
+  EXPECT_NEAR(direct.v0, listed.v0, 1e-5f);
+  EXPECT_NEAR(direct.v1, listed.v1, 1e-5f);
 }
 
 }  // namespace
