@@ -17,7 +17,7 @@ const SceneObject& framedCar(const Node& node, const Ref<SceneObject>& car) {
 void CameraFraming::onLateFrame() {
   Camera* camera = object().findComponent<Camera>();
   if (!camera) return;
-  const TangentBox seen = tangentBox(cornersOf(partBoxes(framedCar(node(), car))), node().position(),
+  const TangentBox seen = tangentBox(cornersOf(boxes_.boxes(framedCar(node(), car))), node().position(),
                                      node().rotation(), camera->nearClip);
   const Screen& screen = world().screen();
   if (seen.empty())

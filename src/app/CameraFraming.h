@@ -9,6 +9,7 @@
 
 #include "platform/camera.h"
 #include "platform/component.h"
+#include "platform/part_bounds.h"
 #include "platform/reflect.h"
 
 namespace cm {
@@ -24,6 +25,9 @@ class CameraFraming : public Component {
   void onDisable() override;
 
   static void describe(TypeBuilder<CameraFraming>& t);
+
+ private:
+  PartBoxCache boxes_;
 };
 
 // The object whose mechanism a camera on `node` shows: `car` when set, else

@@ -115,7 +115,7 @@ void MechanicCamera::onLateFrame() {
   if (!camera) return;
   const SceneObject& carObject = framedCar(node(), car);
   const Node& frame = carObject.node();
-  const std::vector<PartBox> boxes = partBoxes(carObject);
+  const std::vector<PartBox>& boxes = boxes_.boxes(carObject);
   if (boxes.empty()) return;
   const Screen& screen = world().screen();
   const Lens lens = aimedLens(camera->fieldOfView, screen.freeView, screen.aspect());

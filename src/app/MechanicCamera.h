@@ -70,6 +70,7 @@ class MechanicCamera : public Component, public PartFocus {
   float flightStart_ = 0;
   Subject from_;
   Subject shown_;  // the subject as last shown (mid-flight included)
+  PartBoxCache boxes_;
 };
 
 }  // namespace cm

@@ -7,6 +7,7 @@
 #include "platform/part_info.h"
 #include "platform/scene_object.h"
 #include "platform/shape.h"
+#include "platform/structure_stamp.h"
 
 namespace cm {
 namespace {
@@ -34,6 +35,67 @@ struct BoxSpace {
             std::fabs(metres * inverseScale.z)};
   }
 };
+
+// A node's placement as a linear map (its three columns) and an offset,
+// composed down the chain once: a box's eight corners then cost one walk up
+// the hierarchy instead of eight.
+struct Placement {
+  Vec3 x, y, z, origin;
+  Vec3 linear(Vec3 v) const { return x * v.x + y * v.y + z * v.z; }
+  Vec3 apply(Vec3 p) const { return origin + linear(p); }
+};
+
+Placement localPlacement(const Node& n) {
+  const Quat r = n.localRotation();
+  const Vec3 s = n.localScale();
+  return {r * Vec3{s.x, 0, 0}, r * Vec3{0, s.y, 0}, r * Vec3{0, 0, s.z}, n.localPosition()};
+}
+
+Placement compose(const Placement& up, const Placement& local) {
+  return {up.linear(local.x), up.linear(local.y), up.linear(local.z), up.apply(local.origin)};
+}
+
+// Placements of many nodes in a row: the chain of the last node asked for is
+// kept, so siblings and cousins (boxes come in hierarchy order) compose only
+// the links below their common ancestor.
+class Placements {
+ public:
+  const Placement& of(const Node& n) {
+    chain_.clear();
+    for (const Node* p = &n; p; p = p->parent()) chain_.push_back(p);
+    const size_t depth = chain_.size();
+    size_t keep = 0;
+    while (keep < path_.size() && keep < depth && path_[keep] == chain_[depth - 1 - keep]) ++keep;
+    path_.resize(keep);
+    placed_.resize(keep);
+    for (size_t i = keep; i < depth; ++i) {
+      const Node* link = chain_[depth - 1 - i];
+      const Placement local = localPlacement(*link);
+      placed_.push_back(i == 0 ? local : compose(placed_[i - 1], local));
+      path_.push_back(link);
+    }
+    return placed_.back();
+  }
+
+ private:
+  std::vector<const Node*> chain_, path_;  // path_: the last chain, root first
+  std::vector<Placement> placed_;          // one per link of path_
+};
+
+// The eight corners, corner i taking hi on x, y, z where bits 0, 1, 2 of i are set.
+template <class Out>
+void emitCorners(const PartBox& b, Placements& placements, Out&& out) {
+  const Placement& p = placements.of(b.shape->node());
+  const Vec3 lo = p.apply(b.box.lo), dx = p.x * (b.box.hi.x - b.box.lo.x), dy = p.y * (b.box.hi.y - b.box.lo.y),
+             dz = p.z * (b.box.hi.z - b.box.lo.z);
+  for (int i = 0; i < 8; ++i) {
+    Vec3 c = lo;
+    if (i & 1) c += dx;
+    if (i & 2) c += dy;
+    if (i & 4) c += dz;
+    out(c);
+  }
+}
 
 void collect(const SceneObject& o, const SceneObject* part, bool partActive, std::vector<PartBox>& out) {
   if (isPart(o)) {
@@ -79,12 +141,10 @@ LocalBox localBounds(const Shape& shape) {
 }
 
 std::vector<Vec3> PartBox::corners() const {
-  const Node& n = shape->node();
   std::vector<Vec3> out;
   out.reserve(8);
-  for (int i = 0; i < 8; ++i)
-    out.push_back(n.transformPoint(
-        {i & 1 ? box.hi.x : box.lo.x, i & 2 ? box.hi.y : box.lo.y, i & 4 ? box.hi.z : box.lo.z}));
+  Placements placements;
+  emitCorners(*this, placements, [&](Vec3 c) { out.push_back(c); });
   return out;
 }
 
@@ -125,6 +185,36 @@ std::vector<PartBox> boxesOfPart(const SceneObject& part) {
   return all;
 }
 
+PartBoxCache::Outline PartBoxCache::outlineOf(const Shape& shape, const MeshHolder* holder) {
+  Outline o{nullptr, 0, shape.mesh, shape.size, shape.radius, shape.length, shape.wireRadius};
+  if (holder && holder->mesh()) {
+    o.mesh = holder->mesh().get();
+    o.revision = o.mesh->revision();
+  }
+  return o;
+}
+
+bool PartBoxCache::current(const SceneObject& root) const {
+  if (&root != root_ || stamp_ != structureStamp()) return false;
+  for (size_t i = 0; i < boxes_.size(); ++i)
+    if (!(outlineOf(*boxes_[i].shape, holders_[i]) == outlines_[i])) return false;
+  return true;
+}
+
+const std::vector<PartBox>& PartBoxCache::boxes(const SceneObject& root) {
+  if (current(root)) return boxes_;
+  root_ = &root;
+  stamp_ = structureStamp();
+  boxes_ = partBoxes(root);
+  holders_.clear();
+  outlines_.clear();
+  for (const PartBox& b : boxes_) {
+    holders_.push_back(b.shape->object().findComponent<MeshHolder>());
+    outlines_.push_back(outlineOf(*b.shape, holders_.back()));
+  }
+  return boxes_;
+}
+
 void Bounds::add(Vec3 p) {
   for (int i = 0; i < 3; ++i) {
     lo[i] = std::min(lo[i], p[i]);
@@ -135,15 +225,16 @@ void Bounds::add(Vec3 p) {
 std::vector<Vec3> cornersOf(const std::vector<PartBox>& boxes) {
   std::vector<Vec3> out;
   out.reserve(boxes.size() * 8);
-  for (const PartBox& box : boxes)
-    for (Vec3 c : box.corners()) out.push_back(c);
+  Placements placements;
+  for (const PartBox& box : boxes) emitCorners(box, placements, [&](Vec3 c) { out.push_back(c); });
   return out;
 }
 
 Bounds boundsOf(const std::vector<PartBox>& boxes, const Node* frame) {
   Bounds b;
+  Placements placements;
   for (const PartBox& box : boxes)
-    for (Vec3 c : box.corners()) b.add(frame ? frame->inverseTransformPoint(c) : c);
+    emitCorners(box, placements, [&](Vec3 c) { b.add(frame ? frame->inverseTransformPoint(c) : c); });
   return b;
 }
 

@@ -6,15 +6,18 @@
 // does not move a framed view.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/shape.h"
 
 namespace cm {
 
+class MeshHolder;
+class Mesh;
 class Node;
 class SceneObject;
-class Shape;
 
 // The part a shape's object belongs to: the object itself or its nearest
 // ancestor with an enabled PartInfo; null for shapes of no part.
@@ -54,6 +57,35 @@ struct Bounds {
   Vec3 centre() const { return (lo + hi) * 0.5f; }
   // Half the diagonal: the radius of a sphere about the centre that holds the box.
   float radius() const { return (hi - lo).length() * 0.5f; }
+};
+
+// The boxes partBoxes(root) gives, kept from one frame to the next: the walk
+// through the hierarchy and the bounds of each mesh are redone only when the
+// scenes' structure changed (structureStamp) or a shape's outline did (its
+// dimensions, its mesh or that mesh's revision). Places are not kept: the
+// corners are taken from the nodes each time they are asked for.
+class PartBoxCache {
+ public:
+  const std::vector<PartBox>& boxes(const SceneObject& root);
+
+ private:
+  // What a shape's local box is made from.
+  struct Outline {
+    const Mesh* mesh = nullptr;
+    std::uint64_t revision = 0;
+    Shape::Mesh kind = Shape::Mesh::Box;
+    Vec3 size;
+    float radius = 0, length = 0, wireRadius = 0;
+    bool operator==(const Outline&) const = default;
+  };
+  static Outline outlineOf(const Shape& shape, const MeshHolder* holder);
+  bool current(const SceneObject& root) const;
+
+  const SceneObject* root_ = nullptr;
+  std::uint64_t stamp_ = 0;
+  std::vector<PartBox> boxes_;
+  std::vector<const MeshHolder*> holders_;  // one per box; null for a shape of no mesh holder
+  std::vector<Outline> outlines_;           // one per box
 };
 
 // All the boxes' corners in world space, eight to a box in order.

@@ -1,8 +1,16 @@
 #include "platform/scene_object.h"
 
+#include "platform/structure_stamp.h"
 #include "platform/world.h"
 
 namespace cm {
+
+namespace {
+std::uint64_t stamp = 0;
+}  // namespace
+
+std::uint64_t structureStamp() { return stamp; }
+void structureChanged() { ++stamp; }
 
 Node& Component::node() const { return object_->node(); }
 World& Component::world() const { return object_->world(); }
@@ -10,6 +18,7 @@ World& Component::world() const { return object_->world(); }
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
+  structureChanged();
   if (object_) object_->world().activeStateChanged(*this);
 }
 
@@ -24,6 +33,7 @@ SceneObject::~SceneObject() { node_.detachAll(); }
 Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->object_ = this;
+  structureChanged();
   components_.push_back(std::move(c));
   world_->componentAdded(ref);
   return ref;
@@ -35,13 +45,17 @@ void SceneObject::setActive(bool on) {
   refreshActive(true);
 }
 
-void SceneObject::onHierarchyChanged() { refreshActive(true); }
+void SceneObject::onHierarchyChanged() {
+  structureChanged();
+  refreshActive(true);
+}
 
 void SceneObject::refreshActive(bool notify) {
   Node* p = node_.parent();
   bool now = activeSelf_ && (p == nullptr || p->object().activeInHierarchy());
   bool changed = now != activeInHierarchy_;
   activeInHierarchy_ = now;
+  if (changed) structureChanged();
   if (changed && notify)
     for (size_t i = 0; i < components_.size(); ++i) world_->activeStateChanged(*components_[i]);
   // A copy: enable and disable hooks below may re-parent the children.
@@ -50,6 +64,7 @@ void SceneObject::refreshActive(bool notify) {
 }
 
 void SceneObject::markDestroyed() {
+  structureChanged();
   for (auto& c : components_) LifecycleAccess::kill(*c);
   endLife();
 }

@@ -150,7 +150,7 @@ TEST(CockpitFrame, NeedlesAreDrawnAtTheAnglesTheClusterComputed) {
 
 // The Start control names the engine's state, lit while it runs, and the
 // cluster's RUN lamp beside the oil lamp says the same, on both cars: at rest,
-// with the start key held (car 2 a few frames in), and once it runs.
+// with the start key held (a few frames in), and once it runs.
 TEST(CockpitFrame, TheStartControlAndTheRunLampShowTheEnginesState) {
   struct Case {
     const char* name;
@@ -162,7 +162,8 @@ TEST(CockpitFrame, TheStartControlAndTheRunLampShowTheEnginesState) {
   };
   const Case cases[] = {
       {"rest", 0, "", 20, "", 0},
-      {"cranking", 1, R"({"frame": 10, "key": "i"})", 12, "Cranking…", 0},
+      {"cranking car 1", 0, R"({"frame": 10, "key": "i"})", 14, "Cranking…", 0},
+      {"cranking car 2", 1, R"({"frame": 10, "key": "i"})", 12, "Cranking…", 0},
       {"running car 1", 0, R"({"frame": 10, "key": "i"}, {"frame": 160, "keyup": "i"})", 200, "Stop engine",
        1},
   };
@@ -371,7 +372,8 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
 }
 
 // The showcase's keys from a touch screen: two taps on Faster and one on Help
-// reach the controller as the keys would (a probe run finds the pads).
+// reach the controller as the keys would (a probe run finds the pads); on a
+// screen with no keys the help names the pads instead.
 TEST(CockpitFrame, FingersOnTheShowcasePadsWorkItsKeys) {
   const Shot probe = run("showcase_probe", "showcase.json", 0, "", 5);
   ASSERT_TRUE(probe.ok());
@@ -388,4 +390,10 @@ TEST(CockpitFrame, FingersOnTheShowcasePadsWorkItsKeys) {
   EXPECT_TRUE(helpShown) << "the help text is not shown at the start";
   for (const Entry& e : tapped.layout)
     EXPECT_NE(e.label.rfind("Showcase keys", 0), 0u) << "Help did not hide the help text";
+  // On a touch screen with no keys the help names the pads.
+  const Shot touch = run("showcase_touch", "showcase.json", 0, "", 5, "--touch-only");
+  ASSERT_TRUE(touch.ok());
+  bool touchHelp = false;
+  for (const Entry& e : touch.layout) touchHelp |= e.label.rfind("Showcase controls", 0) == 0;
+  EXPECT_TRUE(touchHelp) << "--touch-only: the help does not name the on-screen controls";
 }
