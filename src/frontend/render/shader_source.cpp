@@ -33,7 +33,8 @@ std::vector<SurfaceVariant> allSurfaceVariants() {
   for (int taps : {0, 1, 4})
     for (bool glass : {false, true})
       for (bool pattern : {false, true})
-        for (int flow : {0, 1, 2}) all.push_back({taps, glass, pattern, flow});
+        for (int flow : {0, 1, 2})
+          if (!glass || taps == 0) all.push_back({taps, glass, pattern, flow});
   return all;
 }
 

@@ -23,7 +23,7 @@ std::string shaderText(const char* source, ShaderStage stage, GlslFlavour flavou
 // ground pattern, the power flow's pulses) is left out of its program rather
 // than skipped at run time.
 struct SurfaceVariant {
-  int shadowTaps = 0;    // shadow look-ups per pixel: 0, 1 or 4
+  int shadowTaps = 0;    // shadow look-ups per pixel: 0, 1 or 4 (glass: 0)
   bool glass = false;    // tinted glass, blended over what lies behind
   bool pattern = false;  // a ground pattern projected in world space
   int flow = 0;          // the power flow's pulses: 0 none, 1 along an axis, 2 round it

@@ -50,7 +50,8 @@ SurfaceShader::Variant& SurfaceShader::variant(const SurfaceVariant& kind) {
 void SurfaceShader::begin(const FrameView& f, const ShadowPass& shadows, int taps, bool transparent) {
   frame_ = &f;
   shadows_ = &shadows;
-  taps_ = shadows.active() ? taps : 0;
+  // Glass lets the light through and casts no shade on itself: it needs no shadow look-ups.
+  taps_ = shadows.active() && !transparent ? taps : 0;
   glass_ = transparent;
   ++pass_;
   current_ = nullptr;
