@@ -143,6 +143,7 @@ bool FrontEnd::frame(float realSeconds) {
 
   {
     ScopedTimer timer(stats_, FrameStats::Pass::Overlay);
+    overlay_->keepCaptionsClearOf(cards_.inspectorRect());
     overlay_->draw(engine_, geometry_);
     // The names' callouts keep clear of the tours' Learn button and panel too
     // (as they were last drawn: the tours draw after the inspector).

@@ -372,7 +372,8 @@ TEST(CockpitFrame, AFullScreenAdvertClosesFromItsCloseControl) {
 }
 
 // The showcase's keys from a touch screen: two taps on Faster and one on Help
-// reach the controller as the keys would (a probe run finds the pads).
+// reach the controller as the keys would (a probe run finds the pads); on a
+// screen with no keys the help names the pads instead.
 TEST(CockpitFrame, FingersOnTheShowcasePadsWorkItsKeys) {
   const Shot probe = run("showcase_probe", "showcase.json", 0, "", 5);
   ASSERT_TRUE(probe.ok());
@@ -389,4 +390,10 @@ TEST(CockpitFrame, FingersOnTheShowcasePadsWorkItsKeys) {
   EXPECT_TRUE(helpShown) << "the help text is not shown at the start";
   for (const Entry& e : tapped.layout)
     EXPECT_NE(e.label.rfind("Showcase keys", 0), 0u) << "Help did not hide the help text";
+  // On a touch screen with no keys the help names the pads.
+  const Shot touch = run("showcase_touch", "showcase.json", 0, "", 5, "--touch-only");
+  ASSERT_TRUE(touch.ok());
+  bool touchHelp = false;
+  for (const Entry& e : touch.layout) touchHelp |= e.label.rfind("Showcase controls", 0) == 0;
+  EXPECT_TRUE(touchHelp) << "--touch-only: the help does not name the on-screen controls";
 }

@@ -113,10 +113,11 @@ Entry textBoxOf(const Entry& e) {
 
 std::vector<std::string> readingFaults(const std::vector<Entry>& layout) {
   std::vector<std::string> faults;
-  std::vector<Entry> panels, drawn, texts;  // drawn: dials and lamps' circles
+  std::vector<Entry> panels, drawn, texts, windows;  // drawn: dials and lamps' circles
   for (const Entry& e : layout) {
     if (e.kind == "panel") panels.push_back(e);
     if (e.kind == "dial" || e.kind == "lamp") drawn.push_back(e);
+    if (e.kind == "window") windows.push_back(e);
   }
   auto inPanel = [&](const Entry& r) {
     return std::any_of(panels.begin(), panels.end(),
@@ -132,6 +133,10 @@ std::vector<std::string> readingFaults(const std::vector<Entry>& layout) {
       faults.push_back(describe(e) + " has text of " + std::to_string(size) + " px");
     if (isControl(e) && size * e.number("lines", 1) > e.h)
       faults.push_back(describe(e) + "'s caption is taller than it");
+    // A free caption (the showcase's help) reads whole, under no window.
+    if (e.kind == "label" && !onPanel)
+      for (const Entry& w : windows)
+        if (overlap(e, w)) faults.push_back(describe(e) + " runs under " + describe(w));
     if (!onPanel) continue;
     const Entry text = textBoxOf(e);
     if (!inPanel(text)) faults.push_back(describe(e) + "'s text leaves the panel");

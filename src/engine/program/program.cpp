@@ -42,6 +42,8 @@ std::string usageText() {
          "                            (at most 4096 a side)\n"
          "  --pixel-density D         window: take the display to have D pixels per 1/160 inch (0.5 to 8),\n"
          "                            for how far a tap reaches (default: what the display reports)\n"
+         "  --touch-only              window: a touch screen with no keyboard: help names the on-screen\n"
+         "                            controls, not the keys, as in the browser on a phone\n"
          "  --ui-layout FILE          window, with --screenshot: write the last frame's controls (JSON)\n"
          "  --events FILE             window, with --screenshot: play these touches, clicks and keys (JSON)\n"
          "  --settings FILE           stored settings file (default: the user's config directory for the\n"
@@ -238,6 +240,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& o, std::str
       o.window.powerPath = true;
     } else if (a == "--names") {
       o.window.names = true;
+    } else if (a == "--touch-only") {
+      o.window.touchOnly = true;
     } else if (a == "--quality") {
       std::string v;
       if (!value(v)) return false;

@@ -25,6 +25,8 @@ struct WindowOptions {
   int quality = -1;      // the graphics quality level to start at (0..2); -1 keeps the engine's
   // The display's pixels per 1/160 inch, for how far a tap reaches; 0 asks the display.
   float pixelDensity = 0;
+  // A touch screen with no keyboard: the help names the on-screen controls, as on a phone.
+  bool touchOnly = false;
   std::string events;    // with a screenshot: input events to play at given frames (JSON)
   std::string uiLayout;  // with a screenshot: write the laid-out controls (JSON) here
   std::string title = "carmech";

@@ -159,6 +159,10 @@ float PartCardOverlay::inspectorLeft(int width) const {
   return windows_.empty() ? static_cast<float>(width) / 2 : windows_.front().rect.x;
 }
 
+UiRect PartCardOverlay::inspectorRect() const {
+  return windows_.empty() ? UiRect{} : windows_.front().rect;
+}
+
 bool PartCardOverlay::pressed(Verdict v, const InputEvent& e, std::vector<InputEvent>& replays) {
   if (v == Verdict::Hold) held_ = e;
   if (v == Verdict::ReplayHeld) replays.push_back(replay(held_));

@@ -51,6 +51,8 @@ class PartCardOverlay {
   bool showNames = false;
   // The left edge of the inspector's window as last drawn (`width` / 2 before it is first drawn).
   float inspectorLeft(int width) const;
+  // The inspector's window as last drawn; empty before it is first drawn or where there are no parts.
+  UiRect inspectorRect() const;
   // Whether (x, y) lies on one of the inspector's windows as last drawn.
   bool covers(float x, float y) const;
   // The windows as last drawn ("window", by title; a card docked to its title

@@ -45,6 +45,26 @@ void UiOverlay::handleInput(Engine& engine, PointerInput& pointers, const Window
   pad_.handleKeys(engine.input(), placed, engine.time().unscaledDeltaTime);
 }
 
+UiRect UiOverlay::clearOfWindow(const UiRect& caption, const UiMetrics& m) const {
+  const UiRect& window = captionsClearOf_;
+  if (window.w <= 0 || !caption.overlaps(window)) return caption;
+  // On a short screen the window may have had to dock over the caption's
+  // end: the caption reads whole beside it, to its left, or else below it,
+  // wherever no control stands.
+  auto free = [&](const UiRect& r) {
+    if (r.x < m.margin || r.bottom() > m.height - m.margin) return false;
+    for (const PlacedControl& p : frame_.controls)
+      if (r.overlaps(p.rect)) return false;
+    return true;
+  };
+  UiRect left = caption, below = caption;
+  left.x = window.x - m.gap - caption.w;
+  below.y = window.bottom() + m.gap;
+  if (free(left)) return left;
+  if (free(below)) return below;
+  return caption;
+}
+
 void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top, bool touchOnly) {
   ImDrawList* dl = live_.get();
   float stack = top;
@@ -58,8 +78,8 @@ void UiOverlay::drawLabels(const std::vector<Text*>& labels, const UiMetrics& m,
     UiRect r;
     if (t->anchor == UiAnchor::Auto) {
       // Captions without a place stack up in the middle of the top edge.
-      r = UiRect{(m.width - ts.x) / 2, stack, ts.x, ts.y};
-      stack += ts.y + m.gap;
+      r = clearOfWindow(UiRect{(m.width - ts.x) / 2, stack, ts.x, ts.y}, m);
+      stack = r.bottom() + m.gap;
     } else {
       // Corner labels at the top sit in the strip above the controls there.
       r = anchoredRect(m, t->anchor, 0, 0, ts.x, ts.y);

@@ -48,6 +48,9 @@ class UiOverlay {
   // This frame's moving parts, drawn over ImGui's background list and under its windows.
   const ImDrawList* liveList() const { return live_.get(); }
   HelpOverlay& help() { return help_; }
+  // A window docked at the top right (the Inspector, as last drawn) that the
+  // captions stacked in the middle of the top edge step left of where they can.
+  void keepCaptionsClearOf(const UiRect& window) { captionsClearOf_ = window; }
   // What the last frame drew over the 3D view: controls, canvases, dials, labels, banner.
   std::vector<UiRect> occupied() const;
   // Whether the last frame drew a control, the cluster, the help or an advert at (x, y).
@@ -64,11 +67,13 @@ class UiOverlay {
  private:
   std::vector<PlacedControl> layOut(Engine& engine, const SceneUi& ui, const UiMetrics& m) const;
   void drawLabels(const std::vector<Text*>& labels, const UiMetrics& m, float top, bool touchOnly);
+  UiRect clearOfWindow(const UiRect& caption, const UiMetrics& m) const;
 
   PadGrips pad_;
   HelpOverlay help_;
   AdvertOverlay adverts_;
   OverlayFrame frame_;
+  UiRect captionsClearOf_;
   std::unique_ptr<ImDrawList> live_;
 };
 

@@ -33,7 +33,9 @@ std::vector<SurfaceVariant> allSurfaceVariants() {
   for (int taps : {0, 1, 4})
     for (bool glass : {false, true})
       for (bool pattern : {false, true})
-        for (int flow : {0, 1, 2}) all.push_back({taps, glass, pattern, flow});
+        for (int flow : {0, 1, 2})
+          for (bool tint : {false, true})
+            if ((!glass || taps == 0) && (tint || flow == 0)) all.push_back({taps, glass, pattern, flow, tint});
   return all;
 }
 
@@ -41,13 +43,14 @@ std::vector<std::string> surfaceDefines(const SurfaceVariant& v) {
   std::vector<std::string> d{"SHADOW_TAPS " + std::to_string(v.shadowTaps), "FLOW " + std::to_string(v.flow)};
   if (v.glass) d.emplace_back("TRANSPARENT 1");
   if (v.pattern) d.emplace_back("PATTERN 1");
+  if (v.tint) d.emplace_back("TINT 1");
   return d;
 }
 
 std::string surfaceVariantName(const SurfaceVariant& v) {
   static const char* const flows[] = {"", "_flow_along", "_flow_round"};
   return "surface_taps" + std::to_string(v.shadowTaps) + (v.pattern ? "_pattern" : "") + flows[v.flow] +
-         (v.glass ? "_glass" : "");
+         (v.tint ? "_tint" : "") + (v.glass ? "_glass" : "");
 }
 
 const ShaderVariant& shaderVariant(const std::string& name) {

@@ -4,6 +4,7 @@
 // so the tests can check every variant against both flavours offline.
 #pragma once
 
+#include <compare>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@ std::string shaderText(const char* source, ShaderStage stage, GlslFlavour flavou
 // ground pattern, the power flow's pulses) is left out of its program rather
 // than skipped at run time.
 struct SurfaceVariant {
-  int shadowTaps = 0;    // shadow look-ups per pixel: 0, 1 or 4
+  int shadowTaps = 0;    // shadow look-ups per pixel: 0, 1 or 4 (glass: 0)
   bool glass = false;    // tinted glass, blended over what lies behind
   bool pattern = false;  // a ground pattern projected in world space
   int flow = 0;          // the power flow's pulses: 0 none, 1 along an axis, 2 round it
+  bool tint = false;     // a picked part's or lit path's tint (always with pulses: they take its colour)
   auto operator<=>(const SurfaceVariant&) const = default;
 };
 

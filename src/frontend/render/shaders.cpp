@@ -42,7 +42,9 @@ in vec3 vLocal;
 #endif
 uniform vec4 uColor;      // linear colour and alpha
 uniform vec3 uSurface;    // roughness, metalness, rim strength
+#ifdef TINT
 uniform vec4 uHighlight;  // tint colour and strength of a picked object
+#endif
 uniform vec3 uCameraPos;
 uniform vec3 uToLight;
 uniform vec3 uSunColor;
@@ -164,7 +166,9 @@ void main() {
 #else
   vec3 colour = direct + diffuse * hemisphere + reflection + rim;
 #endif
+#ifdef TINT
   colour += uHighlight.rgb * uHighlight.a * (0.25 + 1.5 * pow2(1.0 - nv));
+#endif
 #if FLOW > 0
   {
     // Pulses that travel the way the work goes: each rises slowly and ends

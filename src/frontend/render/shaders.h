@@ -1,7 +1,9 @@
 // Shader sources, written once for GLSL 3.30 core and GLSL ES 3.00:
 // ShaderProgram puts the version line, precision statements and defines in
-// front. Defines: SHADOW_TAPS (0 none, 1 one filtered tap, 4 four) and
-// TRANSPARENT (the glass variant of the surface shader).
+// front. Surface defines: SHADOW_TAPS (0 none, 1 one filtered tap, 4 four),
+// TRANSPARENT (glass), PATTERN (a ground pattern), TINT (a picked part's or
+// lit path's tint) and FLOW (0 none, 1 pulses along an axis, 2 round it; in
+// the tint's colour, so only with TINT).
 #pragma once
 
 namespace cm::frontend::shaders {

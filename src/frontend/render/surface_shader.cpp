@@ -50,7 +50,8 @@ SurfaceShader::Variant& SurfaceShader::variant(const SurfaceVariant& kind) {
 void SurfaceShader::begin(const FrameView& f, const ShadowPass& shadows, int taps, bool transparent) {
   frame_ = &f;
   shadows_ = &shadows;
-  taps_ = shadows.active() ? taps : 0;
+  // Glass lets the light through and casts no shade on itself: it needs no shadow look-ups.
+  taps_ = shadows.active() && !transparent ? taps : 0;
   glass_ = transparent;
   ++pass_;
   current_ = nullptr;
@@ -81,7 +82,9 @@ void SurfaceShader::setFrameValues(Variant& v) {
 void SurfaceShader::draw(const DrawItem& item, MeshCache& meshes, const SurfacePatterns& patterns) {
   if (!frame_) return;
   const MaterialLook& look = item.look;
-  const SurfaceVariant kind{taps_, glass_, look.pattern != SurfacePattern::None, std::clamp(static_cast<int>(item.flow[3]), 0, 2)};
+  const int flow = std::clamp(static_cast<int>(item.flow[3]), 0, 2);
+  const SurfaceVariant kind{taps_, glass_, look.pattern != SurfacePattern::None, flow,
+                            flow > 0 || item.highlight.a > 0};
   Variant& v = variant(kind);
   if (!v.program->ok()) return;
   if (current_ != &v) {
@@ -100,8 +103,10 @@ void SurfaceShader::draw(const DrawItem& item, MeshCache& meshes, const SurfaceP
     glBindTexture(GL_TEXTURE_2D, patterns.texture(look.pattern));
     glUniform1f(v.patternScale, look.patternScale);
   }
-  const Color h = item.highlight;
-  glUniform4f(v.highlight, h.r, h.g, h.b, h.a);
+  if (kind.tint) {
+    const Color h = item.highlight;
+    glUniform4f(v.highlight, h.r, h.g, h.b, h.a);
+  }
   if (kind.flow > 0) {
     glUniform3fv(v.flow, 1, item.flow);
     set3(v.flowAxis, item.flowAxis);

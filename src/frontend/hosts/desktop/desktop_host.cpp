@@ -138,6 +138,7 @@ int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(E
   int code = 0;
   engine.screen().width = width;
   engine.screen().height = height;
+  engine.screen().touchOnly = opt.touchOnly;
   if (!setup(engine)) code = 1;
   {
     chooseAudioDriver();
@@ -145,7 +146,7 @@ int runHost(Engine& engine, const WindowOptions& opt, const std::function<bool(E
     const bool screenshot = !opt.screenshot.empty();
     // Screenshot runs keep the size asked for, unless they play input (a test of window changes).
     frontEnd.keepWindowSize(screenshot && script.empty());
-    frontEnd.overlay().help().openOnFirstStart(!screenshot);
+    frontEnd.overlay().help().openOnFirstStart(!screenshot && !opt.touchOnly);
     frontEnd.measureOverlay(screenshot);
     frontEnd.drawEveryFrame(screenshot);
     frontEnd.chooseQuality(!screenshot);
