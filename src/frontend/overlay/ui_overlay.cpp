@@ -51,7 +51,7 @@ UiRect UiOverlay::clearOfWindow(const UiRect& caption, const UiMetrics& m) const
   // On a short screen the window may have had to dock over the caption's
   // end: the caption reads whole beside it, to its left, or else below it,
   // wherever no control stands.
-  auto free = [&](const UiRect& r) {
+  auto clear = [&](const UiRect& r) {
     if (r.x < m.margin || r.bottom() > m.height - m.margin) return false;
     for (const PlacedControl& p : frame_.controls)
       if (r.overlaps(p.rect)) return false;
@@ -60,8 +60,8 @@ UiRect UiOverlay::clearOfWindow(const UiRect& caption, const UiMetrics& m) const
   UiRect left = caption, below = caption;
   left.x = window.x - m.gap - caption.w;
   below.y = window.bottom() + m.gap;
-  if (free(left)) return left;
-  if (free(below)) return below;
+  if (clear(left)) return left;
+  if (clear(below)) return below;
   return caption;
 }
 
