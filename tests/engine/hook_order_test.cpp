@@ -86,8 +86,8 @@ struct HookOrder {
     return *c;
   }
   // A scene from words "name:K", in order; "name:K-" starts disabled.
-  void build(const std::string& spec) {
-    std::istringstream words(spec);
+  void build(const std::string& layout) {
+    std::istringstream words(layout);
     for (std::string w; words >> w;) {
       Starter& c = add(w.substr(0, w.find(':')), w[w.find(':') + 1]);
       if (w.back() == '-') c.setEnabled(false);
