@@ -12,10 +12,6 @@ constexpr float kDirections[][2] = {{1, -1}, {-1, -1}, {1, 1}, {-1, 1}, {0, -1},
 // How near a box may come to another named part's point, pixels.
 constexpr float kPointClearance = 8;
 
-bool inside(const UiRect& r, const UiRect& screen) {
-  return r.x >= screen.x && r.y >= screen.y && r.right() <= screen.right() && r.bottom() <= screen.bottom();
-}
-
 // The box for a part at (x, y) pushed out along (dx, dy) by `reach`: its
 // nearest corner or edge midpoint at that distance from the part.
 UiRect boxAt(const CalloutWanted& c, float dx, float dy, float reach) {
@@ -76,7 +72,7 @@ std::vector<Callout> placeCallouts(const std::vector<CalloutWanted>& wanted, con
     for (float reach : {c.h * 0.9f, c.h * 1.8f, c.h * 3.0f}) {
       for (const auto& d : kDirections) {
         const Callout candidate{c.title, c.x, c.y, boxAt(c, d[0], d[1], reach)};
-        if (!inside(candidate.box, screen) || !fits(candidate, placed, blocked, spacing)) continue;
+        if (!candidate.box.within(screen) || !fits(candidate, placed, blocked, spacing)) continue;
         placed.push_back(candidate);
         done = true;
         break;

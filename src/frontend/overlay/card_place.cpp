@@ -18,10 +18,6 @@ bool clearOf(const UiRect& r, const std::vector<UiRect>& blocks) {
   return true;
 }
 
-bool inside(const UiRect& r, const UiRect& area) {
-  return r.x >= area.x && r.y >= area.y && r.right() <= area.right() && r.bottom() <= area.bottom();
-}
-
 // A w × h card in the free rectangle `room`, pushed to the side of it away from
 // the part's centre (to its top right without a part).
 UiRect inRoom(const UiRect& room, float w, float h, const UiRect& part) {
@@ -41,9 +37,8 @@ float remoteness(const UiRect& r, const UiRect& part, const UiRect& screen) {
 }
 
 float overlapArea(const UiRect& a, const UiRect& b) {
-  const float w = std::min(a.right(), b.right()) - std::max(a.x, b.x);
-  const float h = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
-  return w > 0 && h > 0 ? w * h : 0;
+  const UiRect both = a.clippedTo(b);
+  return both.w * both.h;
 }
 
 }  // namespace
@@ -53,12 +48,7 @@ CardPlace placeCard(const UiRect& screen, const CardWish& wish, const UiRect& se
   const float s = wish.spacing;
   const UiRect area{screen.x + s, screen.y + s, screen.w - 2 * s, screen.h - 2 * s};
   // Only the part's box within the screen counts (a wheel half off it).
-  UiRect part{};
-  if (seen.w > 0 && seen.h > 0) {
-    const float x0 = std::max(seen.x, screen.x), y0 = std::max(seen.y, screen.y);
-    const float x1 = std::min(seen.right(), screen.right()), y1 = std::min(seen.bottom(), screen.bottom());
-    if (x1 > x0 && y1 > y0) part = {x0, y0, x1 - x0, y1 - y0};
-  }
+  const UiRect part = seen.clippedTo(screen);
   std::vector<UiRect> blocks;
   for (const UiRect& t : taken) blocks.push_back(grown(t, s));
   std::vector<UiRect> blocksAndPart = blocks;
@@ -71,7 +61,7 @@ CardPlace placeCard(const UiRect& screen, const CardWish& wish, const UiRect& se
 
   if (last && !last->docked) {
     const UiRect kept{last->rect.x, last->rect.y, width, wish.height};
-    if (inside(kept, area) && clearOf(kept, blocksAndPart)) return {kept, false};
+    if (kept.within(area) && clearOf(kept, blocksAndPart)) return {kept, false};
   }
 
   const std::vector<UiRect> rooms = freeRects(area, blocksAndPart, minWidth, wish.titleHeight);

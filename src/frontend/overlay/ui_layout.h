@@ -6,6 +6,7 @@
 // either side.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ struct UiRect {
   bool overlaps(const UiRect& o) const { return crowds(o, 0); }
   float right() const { return x + w; }
   float bottom() const { return y + h; }
+  bool within(const UiRect& area) const {
+    return x >= area.x && y >= area.y && right() <= area.right() && bottom() <= area.bottom();
+  }
+  // The part of this rectangle inside `o`; empty where they do not overlap.
+  UiRect clippedTo(const UiRect& o) const {
+    const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    const float x1 = std::min(right(), o.right()), y1 = std::min(bottom(), o.bottom());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
 };
 
 // Something drawn outside the overlay's own lists (the inspector's windows and
